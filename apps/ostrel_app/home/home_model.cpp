@@ -28,43 +28,42 @@ namespace {
 
 const OstrelL10n& l10nOf(OstrelLocale language) { return loadL10nForLocale(enumName(language)); }
 
-QString genreTitle(const OstrelL10n& l10n, int id, const QString& english)
+QString genreTitle(const OstrelL10n& l10n, int id, const QString& ownTitle)
 {
-    struct French {
+    struct Genre {
         int id;
-        const char* name;
+        const char* english;
+        const char* french;
     };
-    static const French names[] = {
-        {28, "Action"},
-        {10759, "Action & Aventure"},
-        {12, "Aventure"},
-        {16, "Animation"},
-        {35, "Comédie"},
-        {80, "Crime"},
-        {99, "Documentaire"},
-        {18, "Drame"},
-        {10751, "Familial"},
-        {14, "Fantastique"},
-        {36, "Histoire"},
-        {10762, "Enfants"},
-        {10402, "Musique"},
-        {9648, "Mystère"},
-        {10764, "Téléréalité"},
-        {10749, "Romance"},
-        {878, "Science-Fiction"},
-        {10765, "Science-Fiction & Fantastique"},
-        {53, "Thriller"},
-        {10752, "Guerre"},
-        {10768, "Guerre & Politique"},
-        {37, "Western"},
-        {27, "Horreur"},
+    static const Genre genres[] = {
+        {12, "Adventure", "Aventure"},
+        {14, "Fantasy", "Fantastique"},
+        {16, "Animation", "Animation"},
+        {18, "Drama", "Drame"},
+        {27, "Horror", "Horreur"},
+        {28, "Action", "Action"},
+        {35, "Comedy", "Comédie"},
+        {36, "History", "Histoire"},
+        {37, "Western", "Western"},
+        {53, "Thriller", "Thriller"},
+        {80, "Crime", "Policier"},
+        {99, "Documentary", "Documentaire"},
+        {878, "Science fiction", "Science-fiction"},
+        {9648, "Mystery", "Mystère"},
+        {10402, "Music", "Musique"},
+        {10749, "Romance", "Romance"},
+        {10751, "Family", "Famille"},
+        {10752, "War", "Guerre"},
+        {10759, "Action & adventure", "Action et aventure"},
+        {10762, "Kids", "Jeunesse"},
+        {10764, "Reality TV", "Téléréalité"},
+        {10765, "Sci-fi & fantasy", "Science-fiction et fantastique"},
+        {10768, "War & politics", "Guerre et politique"},
     };
-    if (!l10n.isFrench())
-        return english;
-    for (const French& name : names)
-        if (name.id == id)
-            return QString::fromUtf8(name.name);
-    return english;
+    for (const Genre& genre : genres)
+        if (genre.id == id)
+            return l10n.text(QString::fromUtf8(genre.english), QString::fromUtf8(genre.french));
+    return ownTitle;
 }
 
 QString encodeQueryValue(const QString& value)
@@ -88,7 +87,7 @@ QList<CatalogItem> heroItemsOf(const HomeFeed& feed)
 QString homeRowTitle(const OstrelL10n& l10n, const CatalogRow& row)
 {
     if (row.id == QLatin1String("trending"))
-        return l10n.text(QStringLiteral("Top 10 today"), QStringLiteral("Top 10 aujourd'hui"));
+        return l10n.text(QStringLiteral("Trending"), QStringLiteral("Tendances"));
     if (row.id == QLatin1String("movies"))
         return l10n.text(QStringLiteral("Movies"), QStringLiteral("Films"));
     if (row.id == QLatin1String("series"))
@@ -224,7 +223,10 @@ void HomeModel::recompute()
                 items.append(catalogItemToVariant(item));
             m_rows.append(
                 QVariantMap{{QStringLiteral("id"), row.id},
-                            {QStringLiteral("title"), homeRowTitle(l10n, row)},
+                            // Every surface shows the trending row as its ranked top ten.
+                            {QStringLiteral("title"),
+                             top ? l10n.text(QStringLiteral("Top 10 today"), QStringLiteral("Top 10 aujourd'hui"))
+                                 : homeRowTitle(l10n, row)},
                             {QStringLiteral("kind"), top ? QStringLiteral("top10") : QStringLiteral("catalog")},
                             {QStringLiteral("items"), items}});
         }

@@ -173,11 +173,37 @@ TEST(HomeHero, TrendingTitlesElseTheFeaturedOneAtMostFive)
     EXPECT_EQ(heroItemsOf(feed).size(), 5);
     EXPECT_EQ(heroItemsOf(HomeFeed{}).size(), 0);
 
+}
+
+// Genre rows take the app's own names in both languages, whatever title the feed gave them.
+TEST(HomeRows, RowTitlesFollowTheirIdInBothLanguages)
+{
     const OstrelL10n& fr = loadL10nForLocale(u"fr");
-    EXPECT_EQ(homeRowTitle(fr, trending), "Top 10 aujourd'hui");
-    EXPECT_EQ(homeRowTitle(fr, {"genre:35", "Comedy", {}}), "Comédie");
-    EXPECT_EQ(homeRowTitle(loadL10nForLocale(u"en"), {"genre:35", "Comedy", {}}), "Comedy");
-    EXPECT_EQ(homeRowTitle(fr, {"local-movies", "Films de vos sources", {}}), "Films de vos sources");
+    const OstrelL10n& en = loadL10nForLocale(u"en");
+    const struct {
+        CatalogRow row;
+        const char* english;
+        const char* french;
+    } cases[] = {
+        {{"trending", "Popular now", {}}, "Trending", "Tendances"},
+        {{"movies", "x", {}}, "Movies", "Films"},
+        {{"series", "x", {}}, "Series", "Séries"},
+        {{"genre:35", "Comedy", {}}, "Comedy", "Comédie"},
+        {{"genre:80", "Crime", {}}, "Crime", "Policier"},
+        {{"genre:10751", "Family", {}}, "Family", "Famille"},
+        {{"genre:10762", "Kids", {}}, "Kids", "Jeunesse"},
+        {{"genre:878", "Science Fiction", {}}, "Science fiction", "Science-fiction"},
+        {{"genre:10759", "Action & Adventure", {}}, "Action & adventure", "Action et aventure"},
+        {{"genre:10765", "Sci-Fi & Fantasy", {}}, "Sci-fi & fantasy", "Science-fiction et fantastique"},
+        {{"genre:10768", "War & Politics", {}}, "War & politics", "Guerre et politique"},
+        // An id the table does not know keeps the feed's own title.
+        {{"genre:4242", "Wuxia", {}}, "Wuxia", "Wuxia"},
+        {{"local-movies", "Films de vos sources", {}}, "Films de vos sources", "Films de vos sources"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(homeRowTitle(en, c.row), QString::fromUtf8(c.english)) << c.row.id.toStdString();
+        EXPECT_EQ(homeRowTitle(fr, c.row), QString::fromUtf8(c.french)) << c.row.id.toStdString();
+    }
 }
 
 QCoro::Task<HomeFeed> unreachableFeed() { throw std::runtime_error("feed away"); }
