@@ -84,6 +84,22 @@ QList<CatalogItem> heroItemsOf(const HomeFeed& feed)
     return items.first(std::min<qsizetype>(5, items.size()));
 }
 
+HeroItem heroItemOf(const CatalogItem& item)
+{
+    HeroItem hero{item, item.backdropUrl.value_or(QString()), item.overview.trimmed()};
+    if (hero.image.isEmpty())
+        hero.image = item.posterUrl.value_or(QString());
+    return hero;
+}
+
+QVariantMap heroItemToVariant(const HeroItem& hero)
+{
+    QVariantMap map = catalogItemToVariant(hero.item);
+    map.insert(QStringLiteral("image"), hero.image);
+    map.insert(QStringLiteral("tagline"), hero.tagline);
+    return map;
+}
+
 QString homeRowTitle(const OstrelL10n& l10n, const CatalogRow& row)
 {
     if (row.id == QLatin1String("trending"))
@@ -231,7 +247,7 @@ void HomeModel::recompute()
                             {QStringLiteral("items"), items}});
         }
         for (const CatalogItem& item : heroItemsOf(*m_lastFeed))
-            m_heroItems.append(catalogItemToVariant(item));
+            m_heroItems.append(heroItemToVariant(heroItemOf(item)));
     }
     m_featuredItem = m_lastFeed && m_lastFeed->featured ? catalogItemToVariant(*m_lastFeed->featured) : QVariantMap();
     if (m_refreshing && !rows.isLoading())

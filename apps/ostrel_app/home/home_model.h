@@ -213,9 +213,21 @@ private:
     SourceIssueSummary m_issue;
 };
 
+// One featured title as the hero carousel and the billboard draw it: the item it opens, its
+// picture (backdrop, else poster) and its tagline (the overview; empty when it has none, where
+// the screens put the app's own line in the screen's language).
+struct HeroItem {
+    CatalogItem item;
+    QString image;
+    QString tagline;
+};
+
 // The hero's titles: the "trending" row's, else the featured one; at most 5.
 #ifndef Q_MOC_RUN
 QList<CatalogItem> heroItemsOf(const HomeFeed& feed);
+HeroItem heroItemOf(const CatalogItem& item);
+// The item's own fields, with the hero's image and tagline beside them.
+QVariantMap heroItemToVariant(const HeroItem& hero);
 // The row title the screens show for the ids they know.
 QString homeRowTitle(const OstrelL10n& l10n, const CatalogRow& row);
 // "/series/<id>?provider=..&season=..&episode=.." or "/details/<id>?provider=..".

@@ -15,6 +15,7 @@ import Ostrel.Titles
 Item {
     id: billboard
 
+    // HeroItem maps (heroItemToVariant): the item's fields with its image and tagline.
     property var items: []
     property int index: 0
     // The caller's buttons, staggered in under the copy.
@@ -158,7 +159,7 @@ Item {
                         objectName: "desktop-hero:backdrop:" + slide.modelData.id
                         anchors.fill: parent
                         anchors.bottomMargin: 2
-                        source: slide.modelData.backdropUrl || slide.modelData.posterUrl || ""
+                        source: slide.modelData.image || ""
                         fadeDuration: 380
                         placeholder: null
                         // Towards the right and top, where the pictures' subjects tend to be.
@@ -356,8 +357,8 @@ Item {
                         visible: overview.lines > 0
                         textFormat: Text.PlainText
                         width: parent.width
-                        text: copy.modelData.overview || L10n.text("Find your content and streams in a premium interface.",
-                                                                   "Retrouve tes contenus et tes flux dans une interface premium.")
+                        text: copy.modelData.tagline || L10n.text("Find your content and streams in a premium interface.",
+                                                                  "Retrouve tes contenus et tes flux dans une interface premium.")
                         font.family: Theme.body1.font.family
                         font.weight: Theme.body1.font.weight
                         font.pixelSize: 17

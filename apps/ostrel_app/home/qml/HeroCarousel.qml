@@ -15,6 +15,7 @@ import Ostrel.Titles
 Item {
     id: hero
 
+    // HeroItem maps (heroItemToVariant), the caller's.
     property var items: []
     property int index: 0
     property string logoUrl
@@ -253,7 +254,7 @@ Item {
                         visible: tagline.lines > 0
                         textFormat: Text.PlainText
                         width: parent.width
-                        text: !copy.none && copy.modelData.overview ? copy.modelData.overview
+                        text: !copy.none && copy.modelData.tagline ? copy.modelData.tagline
                               : L10n.text("Find your content and streams in a premium interface.",
                                           "Retrouve tes contenus et tes flux dans une interface premium.")
                         font: Theme.body1.font
@@ -278,44 +279,34 @@ Item {
             objectName: "tv-hero:actions"
             spacing: 14
 
-            DesignButton {
+            HeroActionButton {
                 id: playButton
                 objectName: "hero:play"
                 focusId: "hero:play"
                 visible: hero.showPlay
-                kind: "filled"
-                radius: height / 2
+                primary: true
                 icon: hero.isSeries ? "icon.film" : "icon.play"
-                text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
+                label: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
                 busy: hero.playBusy
                 onClicked: hero.guarded((item) => hero.play(item))
             }
-            DesignButton {
+            HeroActionButton {
                 id: infoButton
                 objectName: "hero:info"
                 focusId: "hero:info"
                 visible: hero.showInfo
-                kind: "outlined"
-                radius: height / 2
                 icon: "icon.info"
-                text: L10n.text("More Info", "Plus d'infos")
+                label: L10n.text("More Info", "Plus d'infos")
                 onClicked: hero.guarded((item) => hero.info(item))
             }
-            DesignButton {
+            HeroActionButton {
                 id: favorite
                 objectName: "hero:my-list"
                 focusId: "hero:my-list"
                 visible: hero.showFavorite
-                kind: "outlined"
-                width: 52
-                height: 52
-                radius: 26
-                horizontalPadding: 0
                 icon: hero.isFavorite ? "icon.check" : "icon.add"
-                iconSize: 22
-                readonly property string label: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
-                                                                : L10n.text("Add to favorites", "Ajouter aux favoris")
-                Accessible.name: favorite.label
+                accessibleLabel: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
+                                                 : L10n.text("Add to favorites", "Ajouter aux favoris")
                 onClicked: hero.guarded((item) => hero.toggleFavorite(item))
             }
         }

@@ -172,7 +172,28 @@ TEST(HomeHero, TrendingTitlesElseTheFeaturedOneAtMostFive)
     feed.rows = {trending};
     EXPECT_EQ(heroItemsOf(feed).size(), 5);
     EXPECT_EQ(heroItemsOf(HomeFeed{}).size(), 0);
+}
 
+// What the hero and billboard draw of a title: the backdrop else the poster, and the overview
+// (a blank one is none, so the screens put their own line there).
+TEST(HomeHero, AHeroItemFallsBackOnThePosterAndDropsABlankOverview)
+{
+    const CatalogItem full{"movie:1", "A", "Its story.", "tmdb", "movie", "p.jpg", "b.jpg", 7.8, "2021", {}};
+    const CatalogItem bare{"tv:2", "B", "  ", "tmdb", "tv", "p2.jpg", {}, {}, {}, {}};
+
+    const HeroItem film = heroItemOf(full);
+    EXPECT_EQ(film.image, "b.jpg");
+    EXPECT_EQ(film.tagline, "Its story.");
+    const HeroItem series = heroItemOf(bare);
+    EXPECT_EQ(series.image, "p2.jpg");
+    EXPECT_EQ(series.tagline, "");
+
+    const QVariantMap map = heroItemToVariant(series);
+    EXPECT_EQ(map.value("id").toString(), "tv:2");
+    EXPECT_EQ(map.value("source").toString(), "tmdb");
+    EXPECT_EQ(map.value("mediaType").toString(), "tv");
+    EXPECT_EQ(map.value("image").toString(), "p2.jpg");
+    EXPECT_EQ(map.value("tagline").toString(), "");
 }
 
 // Genre rows take the app's own names in both languages, whatever title the feed gave them.

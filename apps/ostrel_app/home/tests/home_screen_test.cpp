@@ -421,6 +421,14 @@ TEST(HomeScreen, OnTvTheArrowsWalkTheHeroAndTheRowsBackReturnsToPlayAndOkOpens)
     EXPECT_TRUE(f.waitUntil([&] { return f.find("hero:play")->hasActiveFocus(); })) << qPrintable(focusedName());
     press(Qt::Key_Right);
     EXPECT_TRUE(f.waitUntil([&] { return f.find("hero:my-list")->hasActiveFocus(); })) << qPrintable(focusedName());
+    // The favourite is the round glyph alone, named for screen readers; Play is a labelled pill.
+    QQuickItem* myList = f.find("hero:my-list");
+    EXPECT_EQ(myList->width(), 52);
+    EXPECT_EQ(myList->height(), 52);
+    EXPECT_EQ(myList->property("text").toString(), "");
+    EXPECT_EQ(myList->property("accessibleLabel").toString(), "Add to favorites");
+    EXPECT_GT(f.find("hero:play")->width(), 52);
+    EXPECT_TRUE(f.find("hero:play")->property("primary").toBool());
 
     // OK on a card opens its title.
     press(Qt::Key_Down);
