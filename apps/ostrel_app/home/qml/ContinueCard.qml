@@ -10,7 +10,7 @@ import Ostrel.Design
 // its title and a meta line. A click resumes; the secondary button or the Menu key opens
 // "More Info" and "Clear progress". On a phone the picture carries a play mark and an info
 // button, the line under the title names the episode, and a long press clears the progress.
-PressableSurface {
+HomeRowCard {
     id: card
 
     required property var entry
@@ -29,14 +29,7 @@ PressableSurface {
     implicitWidth: card.cardWidth
     implicitHeight: card.phone ? thumb.height + 6 + titleLine.implicitHeight + (metaLine.visible ? metaLine.implicitHeight : 0)
                                : thumb.height + 10 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
-    scale: card.phone && card.pressed ? 0.96 : 1
-    Behavior on scale {
-        NumberAnimation {
-            duration: Motion.motionDuration(120)
-            easing.type: Easing.Bezier
-            easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
-        }
-    }
+    pressScale: card.phone
     semanticLabel: card.entry.title || ""
     scrollIntoViewOnFocus: true
     hasSecondaryAction: true

@@ -8,7 +8,7 @@ import Ostrel.Design
 // A title card of the browse rows: the poster (else the backdrop) over its title and a line of
 // kind and year; a rank numeral beside it in the top-10 row. Focusable by keys, opened by a
 // click, Return or Space; it comes to the middle of its row when it takes the focus.
-PressableSurface {
+HomeRowCard {
     id: card
 
     required property var item
@@ -34,14 +34,7 @@ PressableSurface {
     implicitWidth: card.phone ? (card.rank > 0 ? 134 + Math.max(0, phoneRank.advance - 26) : 124)
                               : (card.rank > 0 ? card.rankWidth : 0) + card.posterHeight * 2 / 3
     implicitHeight: !card.captioned ? poster.height : card.posterHeight + 8 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
-    scale: card.phone && card.pressed ? 0.96 : 1
-    Behavior on scale {
-        NumberAnimation {
-            duration: Motion.motionDuration(120)
-            easing.type: Easing.Bezier
-            easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
-        }
-    }
+    pressScale: card.phone
     semanticLabel: card.item.title || ""
     scrollIntoViewOnFocus: true
     onActivate: card.activated(card.item)

@@ -15,6 +15,9 @@ FocusScope {
     property string title
     property string kind: "catalog"
     property var items: []
+    readonly property int itemCount: rail.items.length
+    // Each card of `items`: the kind's own card unless the caller gives its delegate.
+    property Component itemBuilder: rail.kind === "continue" ? continueCard : posterCard
     // Left and right of the heading and the cards; the arrows stand in it.
     property real edgeInset: 32
     property bool arrows: true
@@ -72,7 +75,7 @@ FocusScope {
         keyNavigationEnabled: true
         highlightFollowsCurrentItem: false
         model: rail.items
-        delegate: rail.kind === "continue" ? continueCard : posterCard
+        delegate: rail.itemBuilder
     }
 
     Component {

@@ -471,7 +471,7 @@ FocusScope {
                             enabled: rowSlot.index === 0 && tv.hasHero
                             onUpPressed: tv.scrollToTopAndFocusHero()
 
-                            TvHomeRow {
+                            BrowseRow {
                                 id: homeRow
                                 objectName: rowSlot.model.key
                                 rowId: rowSlot.model.rowId

@@ -1228,6 +1228,13 @@ TEST(HomeScreen, OnAPhoneTheRowsHoldPostersAloneAndTheTopTensRankWidensItsCard)
     EXPECT_GT(tenth->width(), first->width() + 30); // the second digit
     EXPECT_FALSE(part(tenth, "home-card:rank") == nullptr);
     f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_top10_end"));
+
+    // A touch sinks the card while it lasts.
+    const QPoint at = tenth->mapToScene(QPointF(tenth->width() - 60, 90)).toPoint();
+    QTest::mousePress(f.harness.window(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(f.waitUntil([&] { return qFuzzyCompare(tenth->scale(), 0.96); })) << tenth->scale();
+    QTest::mouseRelease(f.harness.window(), Qt::LeftButton, {}, at);
+    EXPECT_TRUE(f.waitUntil([&] { return qFuzzyCompare(tenth->scale(), 1.0); })) << tenth->scale();
 }
 
 // The desktop's rails: a heading at 21 (weight 800), 4 under it a band of 344 (catalogue), 280

@@ -17,6 +17,9 @@ Item {
     property string kind: "catalog"
     property string title
     property var items: []
+    readonly property int itemCount: row.items.length
+    // Each card of `items`: the kind's own card unless the caller gives its delegate.
+    property Component itemBuilder: row.continueRow ? continueTile : posterTile
     property string busyId
     property bool autofocusFirst: false
     // 0..1: the row's entrance, fading in and rising 18 px.
@@ -80,7 +83,7 @@ Item {
             spacing: row.top10 ? 10 : 18
             Repeater {
                 model: row.items
-                delegate: row.continueRow ? continueTile : posterTile
+                delegate: row.itemBuilder
             }
         }
     }
