@@ -19,7 +19,7 @@ Item {
     property var items: []
     readonly property int itemCount: row.items.length
     // Each card of `items`: the kind's own card unless the caller gives its delegate.
-    property Component itemBuilder: row.continueRow ? continueTile : posterTile
+    property Component itemBuilder: row.continueRow ? continueTile : row.top10 ? top10Tile : posterTile
     property string busyId
     property bool autofocusFirst: false
     // 0..1: the row's entrance, fading in and rising 18 px.
@@ -119,9 +119,23 @@ Item {
             id: tile
             HomeCard {
                 item: tile.modelData
-                rank: row.top10 ? tile.index + 1 : 0
-                rankWidth: row.top10 ? (tile.index + 1 >= 10 ? 106 : 56) : 0
-                posterHeight: row.top10 ? 201 : 255
+                posterHeight: 255
+                tileFocused: tile.focused
+                busy: row.busyId.length > 0 && row.busyId === tile.modelData.id
+                activeFocusOnTab: false
+                focus: false
+                onActivated: tile.activated()
+            }
+        }
+    }
+    Component {
+        id: top10Tile
+        CardTile {
+            id: tile
+            Top10Card {
+                item: tile.modelData
+                rank: tile.index + 1
+                posterHeight: 201
                 tileFocused: tile.focused
                 busy: row.busyId.length > 0 && row.busyId === tile.modelData.id
                 activeFocusOnTab: false

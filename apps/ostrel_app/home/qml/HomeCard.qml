@@ -6,22 +6,22 @@ import Ostrel.Core
 import Ostrel.Design
 
 // A title card of the browse rows: the poster (else the backdrop) over its title and a line of
-// kind and year; a rank numeral beside it in the top-10 row. Focusable by keys, opened by a
-// click, Return or Space; it comes to the middle of its row when it takes the focus.
+// kind and year (`Top10Card` stands its rank in the room left of the poster). Focusable by keys,
+// opened by a click, Return or Space; it comes to the middle of its row when it takes the focus.
 HomeRowCard {
     id: card
 
     required property var item
-    property int rank: 0
     property real posterHeight: 264
     property bool busy: false
-    // The phone's tiles: the poster alone (the title is its label), 124 wide, or 134 beside a
-    // large faint rank in the top-10 row.
+    // The phone's tiles: the poster alone (the title is its label), `phonePosterWidth` wide.
     property bool phone: false
+    property real phonePosterWidth: 124
     // The title and kind line under the poster (the desktop's top ten goes without).
     property bool captioned: !card.phone
-    // The room of the rank numeral (wider for two digits).
-    property real rankWidth: card.rank >= 10 ? 106 : 56
+    // Room left of the poster (a top-ten card's rank stands there).
+    property real leadingRoom: 0
+    readonly property Item posterItem: poster
     // Lit by a focus wrapper around it (the TV tiles), as by its own focus.
     property bool tileFocused: false
     readonly property bool lit: card.highlighted || card.tileFocused
@@ -30,45 +30,18 @@ HomeRowCard {
     signal activated(var item)
 
     objectName: "home-card:" + card.item.id
-    readonly property real posterWidth: card.phone ? (card.rank > 0 ? 134 : 124) : card.posterHeight * 2 / 3
-    implicitWidth: card.phone ? (card.rank > 0 ? 134 + Math.max(0, phoneRank.advance - 26) : 124)
-                              : (card.rank > 0 ? card.rankWidth : 0) + card.posterHeight * 2 / 3
+    readonly property real posterWidth: card.phone ? card.phonePosterWidth : card.posterHeight * 2 / 3
+    implicitWidth: card.leadingRoom + card.posterWidth
     implicitHeight: !card.captioned ? poster.height : card.posterHeight + 8 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
     pressScale: card.phone
     semanticLabel: card.item.title || ""
     scrollIntoViewOnFocus: true
     onActivate: card.activated(card.item)
 
-    // At the left, standing 10 below the card's bottom edge.
-    Text {
-        id: phoneRank
-        objectName: "home-card:rank"
-        readonly property real advance: phoneRank.contentWidth
-        visible: card.phone && card.rank > 0
-        textFormat: Text.PlainText
-        anchors.left: parent.left
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: -10
-        text: String(card.rank)
-        font.family: Theme.display1.font.family
-        font.pixelSize: 124
-        font.weight: Font.Black
-        font.letterSpacing: -4
-        lineHeight: 124
-        lineHeightMode: Text.FixedHeight
-        color: Qt.rgba(1, 1, 1, 0.22)
-    }
-    OutlinedNumeral {
-        visible: card.rank > 0 && !card.phone
-        anchors.left: parent.left
-        anchors.bottom: poster.bottom
-        number: card.rank
-    }
-
     Rectangle {
         id: poster
         objectName: "home-card:poster"
-        x: card.phone ? card.width - card.posterWidth : card.rank > 0 ? card.rankWidth : 0
+        x: card.phone ? card.width - card.posterWidth : card.leadingRoom
         width: card.posterWidth
         height: card.phone ? card.posterWidth * 3 / 2 : card.posterHeight
         radius: card.phone ? 14 : 12

@@ -17,7 +17,7 @@ FocusScope {
     property var items: []
     readonly property int itemCount: rail.items.length
     // Each card of `items`: the kind's own card unless the caller gives its delegate.
-    property Component itemBuilder: rail.kind === "continue" ? continueCard : posterCard
+    property Component itemBuilder: rail.kind === "continue" ? continueCard : rail.kind === "top10" ? top10Card : posterCard
     // Left and right of the heading and the cards; the arrows stand in it.
     property real edgeInset: 32
     property bool arrows: true
@@ -84,10 +84,23 @@ FocusScope {
             required property var modelData
             required property int index
             item: modelData
-            rank: rail.kind === "top10" ? index + 1 : 0
             posterHeight: rail.posterHeight
             phone: rail.phone
-            captioned: !rail.phone && rail.kind !== "top10"
+            busy: rail.busyId.length > 0 && rail.busyId === modelData.id
+            onActivated: (item) => rail.activated(item)
+            onActiveFocusChanged: if (activeFocus) list.currentIndex = index
+        }
+    }
+    Component {
+        id: top10Card
+        Top10Card {
+            required property var modelData
+            required property int index
+            item: modelData
+            rank: index + 1
+            posterHeight: rail.posterHeight
+            phone: rail.phone
+            captioned: false
             busy: rail.busyId.length > 0 && rail.busyId === modelData.id
             onActivated: (item) => rail.activated(item)
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index

@@ -1176,7 +1176,7 @@ TEST(HomeScreen, OnAPhoneTheRowsHoldPostersAloneAndTheTopTensRankWidensItsCard)
     const std::function<void(QQuickItem*, QList<QQuickItem*>&)> collect = [&](QQuickItem* item,
                                                                               QList<QQuickItem*>& out) {
         for (QQuickItem* child : item->childItems()) {
-            if (child->objectName().startsWith(QLatin1String("home-card:")) && child->property("rank").isValid())
+            if (child->objectName().startsWith(QLatin1String("home-card:")) && child->property("item").isValid())
                 out << child;
             else
                 collect(child, out);

@@ -1,0 +1,47 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+
+// A card of the top-ten row: its rank, 1-based, stands large at the left, under the poster's
+// left edge; outlined on the desktop and TV, a faint solid figure on a phone. Two digits widen it.
+HomeCard {
+    id: card
+
+    required property int rank
+    // The room of the outlined numeral.
+    property real rankWidth: card.rank >= 10 ? 106 : 56
+
+    phonePosterWidth: 134
+    leadingRoom: card.phone ? Math.max(0, phoneRank.advance - 26) : card.rankWidth
+
+    // At the left, standing 10 below the card's bottom edge; the poster covers its right side.
+    Text {
+        id: phoneRank
+        objectName: "home-card:rank"
+        readonly property real advance: phoneRank.contentWidth
+        visible: card.phone
+        z: -1
+        textFormat: Text.PlainText
+        anchors.left: parent.left
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: -10
+        text: String(card.rank)
+        font.family: Theme.display1.font.family
+        font.pixelSize: 124
+        font.weight: Font.Black
+        font.letterSpacing: -4
+        lineHeight: 124
+        lineHeightMode: Text.FixedHeight
+        color: Qt.rgba(1, 1, 1, 0.22)
+    }
+    OutlinedNumeral {
+        visible: !card.phone
+        z: -1
+        anchors.left: parent.left
+        anchors.bottom: card.posterItem.bottom
+        number: card.rank
+    }
+}
