@@ -139,7 +139,6 @@ Item {
                 DetailsCastSection {
                     id: castSection
                     entries: layout.details.cast
-                    tv: layout.tv
                     x: scroll.margin
                     width: scroll.width - scroll.margin
                 }

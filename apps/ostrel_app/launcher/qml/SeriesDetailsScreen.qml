@@ -11,7 +11,7 @@ import Ostrel.Launcher
 
 // A series' details page: the hero with the play control aimed at the episode to watch next,
 // the season chips and the selected season's episodes with their watched marks and progress,
-// then the cast. The same column on every surface; on TV each control takes the focus.
+// then the cast. Desktop and phone lay it out in one column here; TV has its own body.
 FocusScope {
     id: page
     objectName: "route:series"
@@ -111,9 +111,41 @@ FocusScope {
         color: Theme.backdrop
     }
 
+    // TV's body comes first: it is the one a lookup by name finds.
+    Loader {
+        id: tvBody
+        objectName: "series:tv-body"
+        anchors.fill: parent
+        function show() {
+            if (!page.tv) {
+                tvBody.source = ""
+                return
+            }
+            tvBody.setSource("TvSeriesDetails.qml", { series: page.series })
+        }
+        Component.onCompleted: tvBody.show()
+        Connections {
+            target: page
+            function onTvChanged() { tvBody.show() }
+        }
+        onLoaded: {
+            const shown = tvBody.item
+            shown.backdrop = Qt.binding(() => page.backdrop)
+            shown.routePage = Qt.binding(() => page.route.page || null)
+            shown.focusToRestore = Qt.binding(() => page.episodeFocusToRestore)
+            shown.episodeOptions.connect(index => page.showTvEpisodeOptions(index))
+            shown.clearAsked.connect(() => clearConfirm.confirmClearProgress(() => page.series.clearSeriesProgress()))
+            shown.openItem.connect(item => {
+                if (page.navigator && page.navigator.openContentItem)
+                    page.navigator.openContentItem(item, "", "")
+            })
+        }
+    }
+
     Flickable {
         id: scroll
         objectName: "series-detail:scroll"
+        visible: !page.tv
         anchors.fill: parent
         clip: true
         contentWidth: width
@@ -128,12 +160,10 @@ FocusScope {
             // The phone has its own collapsing header (below).
             Item {
                 id: heroBlock
-                visible: !page.mobile
+                visible: page.desktop
                 width: scroll.width
-                // TV: 0.63 of the page (340 to 700); desktop: 0.8 of the page (500 to 940).
-                height: page.mobile ? 0
-                      : page.tv ? DetailsMetrics.tvHeroHeight(page.height, Screen.height)
-                      : Math.max(500, Math.min(940, 0.8 * page.height))
+                // 0.8 of the page (500 to 940).
+                height: page.desktop ? Math.max(500, Math.min(940, 0.8 * page.height)) : 0
                 Image {
                     objectName: "series:backdrop"
                     width: parent.width
@@ -162,7 +192,7 @@ FocusScope {
                     objectName: "desktop-detail:back"
                     focusId: "desktop-detail:back"
                     // The phone's Back is pinned over the page instead.
-                    visible: !page.tv && !page.mobile
+                    visible: page.desktop
                     x: page.margin - 8
                     y: page.mobile ? page.safeTop + 8 : 82
                     kind: "text"
@@ -188,16 +218,9 @@ FocusScope {
                         logoUrl: page.series.logo
                         logoPending: page.series.logoPending
                     }
-                    DetailsMetaLine {
-                        visible: page.tv
-                        details: page.series
-                        size: 20
-                        opacity: page.entrance.at(1)
-                        transform: Translate { y: page.entrance.rise(1) }
-                    }
                     MetadataLine {
                         objectName: "desktop-detail:meta"
-                        visible: !page.tv && pieces.length > 0
+                        visible: pieces.length > 0
                         texts: page.series.metaItems
                         rating: page.series.rating
                         trailingParts: page.series.genres
@@ -214,10 +237,10 @@ FocusScope {
                         width: parent.width
                         text: page.series.overview
                         wrapMode: Text.WordWrap
-                        maximumLineCount: page.tv ? 3 : 4
+                        maximumLineCount: 4
                         elide: Text.ElideRight
                         color: Qt.rgba(1, 1, 1, 0.82)
-                        font.pixelSize: page.tv ? 20 : 16
+                        font.pixelSize: 16
                     }
                     Row {
                         spacing: 12
@@ -227,26 +250,14 @@ FocusScope {
                             id: playButton
                             objectName: "series:play"
                             focusId: "series:play"
-                            autofocus: !page.mobile
-                            // On TV the page's way in (see the film page's Play).
-                            isEntryPoint: page.tv
-                            entryPriority: page.tv ? 100 : 0
+                            autofocus: page.desktop
                             kind: "filled"
                             radius: height / 2
-                            implicitHeight: page.tv ? 52 : 48
+                            implicitHeight: 48
                             icon: "icon.play"
                             busy: page.series.starting
                             text: page.series.playLabel
-                            borderColor: playButton.focused && page.tv ? "white" : "transparent"
-                            borderWidth: playButton.focused && page.tv ? 2.5 : 0
                             onClicked: page.series.play()
-                            property bool tookFocus: false
-                            onVisibleChanged: {
-                                if (visible && page.tv && !tookFocus) {
-                                    tookFocus = true
-                                    playButton.requestFocus()
-                                }
-                            }
                             Rectangle {
                                 visible: page.series.resumeFraction >= 0
                                 anchors.bottom: parent.bottom
@@ -265,19 +276,15 @@ FocusScope {
                         }
                         LabeledActionButton {
                             key: "detail:sources"
-                            tv: page.tv
                             label: L10n.text("Where to watch", "Où regarder")
                             onClicked: page.series.openNextSources()
                         }
                         ToggleActionButton {
                             objectName: "detail:favorite"
                             focusId: "detail:favorite"
-                            tv: page.tv
-                            visible: !page.tv || page.series.signedIn
                             icon: page.series.favorite ? "icon.favorite-filled" : "icon.favorite"
                             selected: page.series.favorite
-                            // On TV the label is drawn too: it stays white on the selected fill to be read.
-                            foreground: page.series.favorite && !page.tv ? Theme.brandRed : Theme.textPrimary
+                            foreground: page.series.favorite ? Theme.brandRed : Theme.textPrimary
                             label: page.series.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
                                                         : L10n.text("Add to favorites", "Ajouter aux favoris")
                             onClicked: page.series.toggleTitleFavorite()
@@ -285,16 +292,10 @@ FocusScope {
                         ToggleActionButton {
                             objectName: "detail:clearProgress"
                             focusId: "detail:clearProgress"
-                            tv: page.tv
                             visible: page.series.hasProgress
                             icon: "icon.delete"
                             label: L10n.text("Clear progress", "Effacer la progression")
-                            onClicked: {
-                                if (page.tv)
-                                    clearConfirm.confirmClearProgress(() => page.series.clearSeriesProgress())
-                                else
-                                    page.series.clearSeriesProgress()
-                            }
+                            onClicked: page.series.clearSeriesProgress()
                         }
                     }
                 }
@@ -406,7 +407,7 @@ FocusScope {
                         textFormat: Text.PlainText
                         text: L10n.text("Episodes", "Épisodes")
                         color: Theme.textPrimary
-                        font: page.tv ? Theme.title1.font : Theme.title2.font
+                        font: Theme.title2.font
                     }
                     Item {
                         id: stripBeside
@@ -417,8 +418,6 @@ FocusScope {
                     }
                     Text {
                         objectName: "series:episode-count"
-                        // The TV row's header holds the season strip and the hint only.
-                        visible: !page.tv
                         textFormat: Text.PlainText
                         anchors.verticalCenter: parent.verticalCenter
                         text: page.series.episodeCountText
@@ -426,83 +425,51 @@ FocusScope {
                         font: Theme.label2.font
                     }
                 }
-                // The season strip, and on TV once episodes are listed, 24 px after it, the hint.
+                // A phone's season strip sits under the title.
                 Item {
                     id: episodesHeader
                     objectName: "series:episodes-header"
                     readonly property bool hasStrip: page.series.seasons.length >= 2
-                    readonly property bool hasHint: page.tv && page.series.seasonStatus === "ready"
-                                                    && page.series.episodes.length > 0
-                    visible: !page.desktop && (episodesHeader.hasStrip || episodesHeader.hasHint)
+                    visible: page.mobile && episodesHeader.hasStrip
                     width: parent.width
-                    height: episodesHeader.hasStrip ? 48 : optionsHint.implicitHeight
+                    height: 48
                     TvSeasonStrip {
                         id: strip
                         parent: page.desktop ? stripBeside : episodesHeader
                         visible: episodesHeader.hasStrip
-                        width: episodesHeader.hasHint
-                               ? Math.min(strip.chipsWidth, parent.width - optionsHint.implicitWidth - 24)
-                               : parent.width
+                        width: parent.width
                         surface: page.surface
                         seasons: page.series.seasons
                         selectedSeason: page.series.selectedSeason
                         onSelected: function(number) { page.series.selectSeason(number) }
                     }
-                    Text {
-                        id: optionsHint
-                        objectName: "series:options-hint"
-                        textFormat: Text.PlainText
-                        visible: episodesHeader.hasHint
-                        x: episodesHeader.hasStrip ? strip.width + 24 : 0
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: L10n.text("Hold OK for options", "Maintenir OK : options")
-                        color: Qt.rgba(1, 1, 1, 0.4)
-                        font: Theme.label3.font
-                    }
                 }
                 Text {
                     textFormat: Text.PlainText
-                    visible: !page.tv && page.series.seasonStatus === "loading"
+                    visible: page.series.seasonStatus === "loading"
                     text: L10n.text("Loading", "Chargement")
                     color: Theme.white70
                     font: Theme.label2.font
-                }
-                // TV: the row keeps its height while the season loads.
-                Item {
-                    objectName: "series:episodes-loading"
-                    visible: page.tv && page.series.seasonStatus === "loading"
-                    width: parent.width
-                    height: 308
-                    LoadingIndicator {
-                        anchors.centerIn: parent
-                        sizeClass: "xl"
-                        Accessible.name: L10n.text("Loading", "Chargement")
-                    }
                 }
                 StatePanel {
                     objectName: "series:episodes-error"
                     visible: page.series.seasonStatus === "error"
                     width: parent.width
                     height: implicitHeight
-                    preset: PageStates.buildErrorState(page.tv ? "tv-series:retry-episodes"
-                                                             : page.mobile ? "series:retry-episodes-mobile" : "desktop-series:retry-episodes",
+                    preset: PageStates.buildErrorState(page.mobile ? "series:retry-episodes-mobile" : "desktop-series:retry-episodes",
                                                      "", "icon.error", () => page.series.retryEpisodes(),
                                                      L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
                 }
                 Flickable {
                     id: episodeRail
                     objectName: "series:episode-rail"
-                    // On TV a focused card grows by 8 %: room around the cards keeps it whole
-                    // inside the clip, while the cards stay in line with the page.
-                    readonly property real focusRoom: page.tv ? 14 : 0
                     visible: page.series.seasonStatus === "ready"
-                    x: -episodeRail.focusRoom
-                    width: parent.width + 2 * episodeRail.focusRoom
-                    height: (page.mobile ? episodeGrid.implicitHeight : page.tv ? 308 : 320) + 2 * episodeRail.focusRoom
-                    contentWidth: episodeGrid.implicitWidth + 2 * episodeRail.focusRoom
-                    contentHeight: episodeGrid.implicitHeight + 2 * episodeRail.focusRoom
+                    width: parent.width
+                    height: page.mobile ? episodeGrid.implicitHeight : 320
+                    contentWidth: episodeGrid.implicitWidth
+                    contentHeight: episodeGrid.implicitHeight
                     clip: true
-                    interactive: !page.tv
+                    interactive: page.desktop
                     flickableDirection: page.mobile ? Flickable.VerticalFlick : Flickable.HorizontalFlick
                     // On desktop a season opens with the card before its up-next one first in
                     // view (one card and its gap per step), else at its start.
@@ -524,40 +491,22 @@ FocusScope {
                     }
                     Grid {
                         id: episodeGrid
-                        x: episodeRail.focusRoom
-                        y: episodeRail.focusRoom
                         flow: page.mobile ? Grid.TopToBottom : Grid.LeftToRight
                         columns: page.mobile ? 1 : 1000
                         spacing: 16
                         Repeater {
-                            model: page.series.episodes
+                            model: page.desktop ? page.series.episodes : []
                             EpisodeCard {
                                 id: card
                                 required property var modelData
                                 required property int index
                                 objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
                                 focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
-                                focusScale: page.tv ? 1.08 : 1
-                                // The card the focus waits for does not hand it to a neighbour
-                                // as it goes: the card made again for it takes it.
-                                handOffOnRemove: page.episodeFocusToRestore !== card.focusId
-                                Component.onCompleted: {
-                                    // The marks may make the cards more than once: each time, unless
-                                    // the user has moved on to another control.
-                                    const holder = page.Window.activeFocusItem
-                                    if (page.tv && page.episodeFocusToRestore === card.focusId
-                                            && (!holder || holder.focusId === undefined))
-                                        card.requestFocus()
-                                }
                                 radius: 12
-                                width: page.mobile ? episodeRail.width : page.tv ? 300 : 320
-                                // A phone's row grows with a title on two lines.
-                                height: page.mobile ? Math.max(88, card.textHeight + 16) : page.tv ? 300 : 290
-                                // A tap on a phone opens the episode's sources; elsewhere it plays.
-                                onActivated: page.mobile ? page.series.openEpisodeStreamPicker(card.index)
-                                                         : page.series.playEpisode(card.index)
+                                width: 320
+                                height: 290
+                                onActivated: page.series.playEpisode(card.index)
                                 onLongPressed: page.openOptions(card.index, card.optionsControl)
-                                surface: page.surface
                                 episode: card.modelData.episode
                                 metaText: card.modelData.code
                                 title: card.modelData.name
@@ -570,10 +519,35 @@ FocusScope {
                                 optionsLabel: L10n.text("Episode options", "Options de l’épisode")
                                 onOptionsRequested: function(control) { page.openOptions(card.index, control) }
                                 onFocusedChanged: {
-                                    if (card.focused && !page.mobile)
+                                    if (card.focused)
                                         episodeRail.contentX = Math.max(0, Math.min(card.x - 16,
                                             episodeRail.contentWidth - episodeRail.width))
                                 }
+                            }
+                        }
+                        Repeater {
+                            model: page.mobile ? page.series.episodes : []
+                            MobileEpisodeRow {
+                                id: row
+                                required property var modelData
+                                required property int index
+                                objectName: "episode:s" + row.modelData.season + "e" + row.modelData.episode
+                                focusId: "episode:s" + row.modelData.season + "e" + row.modelData.episode
+                                width: episodeRail.width
+                                height: row.implicitHeight
+                                // A tap opens the episode's sources.
+                                onActivated: page.series.openEpisodeStreamPicker(row.index)
+                                onLongPressed: page.openOptions(row.index, row.optionsControl)
+                                episode: row.modelData.episode
+                                metaText: row.modelData.code
+                                extraMeta: row.modelData.upNext ? L10n.text("Up next", "À suivre") : ""
+                                title: row.modelData.name
+                                still: row.modelData.still
+                                overview: row.modelData.overview
+                                watched: row.modelData.watched
+                                progress: row.modelData.progress
+                                optionsLabel: L10n.text("Episode options", "Options de l’épisode")
+                                onOptionsRequested: function(control) { page.openOptions(row.index, control) }
                             }
                         }
                     }
@@ -585,7 +559,6 @@ FocusScope {
                 transform: Translate { y: page.mobile ? (1 - mobileBody.entered) * 20 : page.entrance.rise(7) }
                 entries: page.series.cast
                 mobile: page.mobile
-                tv: page.tv
                 x: page.margin
                 width: scroll.width - page.margin
             }
@@ -604,21 +577,6 @@ FocusScope {
             }
         }
 
-        // Keeps the focused row in view on TV.
-        Connections {
-            target: page.Window.window
-            enabled: page.tv
-            function onActiveFocusItemChanged() {
-                const item = page.Window.activeFocusItem
-                if (!item || !scroll.contentItem)
-                    return
-                const point = item.mapToItem(scroll.contentItem, 0, 0)
-                if (point.y < heroBlock.height)
-                    scroll.contentY = 0
-                else if (point.y + item.height + 48 > scroll.contentY + scroll.height)
-                    scroll.contentY = Math.min(point.y + item.height + 48 - scroll.height, scroll.contentHeight - scroll.height)
-            }
-        }
     }
 
     MobileDetailsBar {

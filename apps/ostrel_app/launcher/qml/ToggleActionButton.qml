@@ -7,31 +7,23 @@ import Ostrel.Design
 import Ostrel.Titles
 import Ostrel.Launcher
 
-// A round toggle of the details hero; on TV it carries its label, elsewhere the label is its
-// tooltip.
+// A round toggle of the desktop details hero; its label is its tooltip.
 DesignButton {
     id: round
-    property bool tv: false
     property bool selected: false
     property string label
     kind: "outlined"
-    text: round.tv ? round.label : ""
+    text: ""
     fill: round.selected ? Theme.white18 : "transparent"
-    horizontalPadding: round.tv ? 18 : 12
-    implicitHeight: round.tv ? 52 : 48
-    implicitWidth: round.tv ? labelMetrics.advanceWidth + 2 * horizontalPadding + iconSize + 8 : 48
-    TextMetrics {
-        id: labelMetrics
-        font: round.font
-        text: round.label
-    }
+    horizontalPadding: 12
+    implicitHeight: 48
+    implicitWidth: 48
     radius: height / 2
-    borderColor: round.focused && round.tv ? "white" : Theme.white20
-    borderWidth: round.focused && round.tv ? 2.5 : 1
+    borderColor: Theme.white20
+    borderWidth: 1
     Accessible.name: round.label
-    // The label of a round button is its tooltip.
     Rectangle {
-        visible: !round.tv && round.hovered
+        visible: round.hovered
         y: -height - 8
         anchors.horizontalCenter: parent.horizontalCenter
         width: tip.implicitWidth + 16

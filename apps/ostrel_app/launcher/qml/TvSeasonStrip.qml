@@ -47,13 +47,24 @@ Item {
             id: chips
             spacing: strip.tv ? 10 : 8
             Repeater {
-                model: strip.seasons
+                model: strip.tv ? strip.seasons : []
+                EpisodeTileButton {
+                    id: tile
+                    required property var modelData
+                    objectName: "season:" + tile.modelData.number
+                    focusId: "season:" + tile.modelData.number
+                    selected: tile.modelData.number === strip.selectedSeason
+                    label: tile.modelData.name
+                    onClicked: strip.selected(tile.modelData.number)
+                }
+            }
+            Repeater {
+                model: strip.tv ? [] : strip.seasons
                 SeasonChip {
                     id: chip
                     required property var modelData
                     objectName: "season:" + chip.modelData.number
                     focusId: "season:" + chip.modelData.number
-                    surface: strip.surface
                     selected: chip.modelData.number === strip.selectedSeason
                     label: chip.modelData.name
                     onClicked: strip.selected(chip.modelData.number)

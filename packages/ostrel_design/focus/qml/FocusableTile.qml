@@ -21,6 +21,8 @@ FocusItemCore {
     property real topPadding: padding
     property real bottomPadding: padding
     property real radius: 0
+    // A finger or the pointer is down on the tile.
+    readonly property bool pressed: tap.pressed
     // Drawn for the TV surface: inside an enabled focus root.
     readonly property bool tvSurface: TvFocus.tv
 
