@@ -13,9 +13,10 @@ Item {
     id: block
     // A film's or a series' page model: its status, title, logo, overview and metadata.
     required property var details
-    required property EntranceScope entrance
+    // The page's artwork, whose reveal the blocks follow by steps 0 to 3.
+    property DetailsArtwork artwork: null
     // The page's action row.
-    default property alias actions: actionSlot.data
+    default property alias actions: actionSlot.content
 
     Column {
         objectName: "tv-detail:synopsis"
@@ -23,45 +24,59 @@ Item {
         anchors.bottom: parent.bottom
         width: Math.min(900, parent.width)
         spacing: 14
-        TitleLogo {
-            objectName: "detail:logo"
-            opacity: block.entrance.step(0)
-            transform: Translate { y: block.entrance.stepRise(0) }
+        RevealStaggeredEntrance {
+            artwork: block.artwork
+            step: 0
             width: 560
             height: 120
-            logoWidth: 560
-            title: block.details.title
-            logoUrl: block.details.logo
-            logoPending: block.details.logoPending
+            TitleLogo {
+                objectName: "detail:logo"
+                width: 560
+                height: 120
+                logoWidth: 560
+                title: block.details.title
+                logoUrl: block.details.logo
+                logoPending: block.details.logoPending
+            }
         }
-        DetailsMetaLine {
-            details: block.details
-            size: 20
-            opacity: block.entrance.step(1)
-            transform: Translate { y: block.entrance.stepRise(1) }
+        RevealStaggeredEntrance {
+            artwork: block.artwork
+            step: 1
+            width: metaLine.implicitWidth
+            height: metaLine.implicitHeight
+            DetailsMetaLine {
+                id: metaLine
+                details: block.details
+                size: 20
+            }
         }
-        Text {
-            objectName: "detail:overview"
-            opacity: block.entrance.step(2)
-            transform: Translate { y: block.entrance.stepRise(2) }
-            textFormat: Text.PlainText
+        RevealStaggeredEntrance {
+            artwork: block.artwork
+            step: 2
             visible: block.details.overview.length > 0
-            width: Math.min(820, parent.width)
-            text: block.details.overview
-            wrapMode: Text.WordWrap
-            maximumLineCount: 3
-            elide: Text.ElideRight
-            color: Qt.rgba(1, 1, 1, 0.82)
-            font.pixelSize: 20
-            lineHeight: 1.35
+            width: overview.width
+            height: overview.implicitHeight
+            Text {
+                id: overview
+                objectName: "detail:overview"
+                textFormat: Text.PlainText
+                width: Math.min(820, block.width)
+                text: block.details.overview
+                wrapMode: Text.WordWrap
+                maximumLineCount: 3
+                elide: Text.ElideRight
+                color: Qt.rgba(1, 1, 1, 0.82)
+                font.pixelSize: 20
+                lineHeight: 1.35
+            }
         }
-        Item {
+        RevealStaggeredEntrance {
             id: actionSlot
             objectName: "tv-detail:actions"
-            opacity: block.entrance.step(3)
-            transform: Translate { y: block.entrance.stepRise(3) }
-            width: actionSlot.childrenRect.width
-            height: actionSlot.childrenRect.height
+            artwork: block.artwork
+            step: 3
+            width: actionSlot.implicitWidth
+            height: actionSlot.implicitHeight
         }
     }
 }

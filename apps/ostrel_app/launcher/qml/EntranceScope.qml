@@ -7,7 +7,7 @@ import Ostrel.Design
 // The entrance of a details page: 140 ms after the page is first drawn, one 900 ms run that
 // each part follows over its own stretch, by its place (0 to 8): from 0.08 × place, for 0.45 of
 // the run, rising 18 as it fades in. Instant when the platform asks for reduced motion; it
-// runs once per page. The TV page runs it as its 700 ms reveal, which its parts follow by step.
+// runs once per page.
 QtObject {
     id: scope
 
@@ -29,11 +29,6 @@ QtObject {
     function between(begin: real, end: real): real {
         return Theme.easeInterval(Theme.curveEnter, scope.value, begin, end)
     }
-    // The TV reveal's step: from 0.1 × step to 0.5 + 0.1 × step of the run.
-    function step(i: int): real {
-        return scope.between(Math.min(0.1 * i, 1), Math.min(0.5 + 0.1 * i, 1))
-    }
-    function stepRise(i: int): real { return (1 - scope.step(i)) * 18 }
 
     function start() {
         if (scope.value > 0 || scope.delay.running || scope.run.running)

@@ -30,7 +30,6 @@ Item {
         status: layout.ready ? "ready" : ""
         routePage: layout.routePage
     }
-    readonly property EntranceScope entrance: EntranceScope { value: artwork.fade }
     // The page's phases; the details model keeps an earlier value "ready" while it refreshes.
     QtObject {
         id: _TvDetailPhase
@@ -58,7 +57,7 @@ Item {
             width: tvScroll.width - 30 - 48
             height: tvScroll.heroHeight
             details: layout.details
-            entrance: layout.entrance
+            artwork: artwork
             TvDetailsActionRow {
                 signedIn: layout.details.signedIn
                 favorite: layout.details.favorite
@@ -75,28 +74,38 @@ Item {
                 }
             }
         }
-        TvDetailsSection {
+        RevealStaggeredEntrance {
+            artwork: artwork
+            step: 4
+            width: parent.width
+            height: implicitHeight
             objectName: "detail:cast"
             visible: layout.details.cast.length > 0
-            opacity: layout.entrance.step(4)
-            transform: Translate { y: layout.entrance.stepRise(4) }
-            title: L10n.text("Cast", "Casting")
-            width: parent.width
-            CastStrip {
-                objectName: "detail:cast-strip"
+            TvDetailsSection {
+                visible: layout.details.cast.length > 0
+                title: L10n.text("Cast", "Casting")
                 width: parent.width
-                height: implicitHeight
-                entries: layout.details.cast
-                desktop: false
+                CastStrip {
+                    objectName: "detail:cast-strip"
+                    width: parent.width
+                    height: implicitHeight
+                    entries: layout.details.cast
+                    desktop: false
+                }
             }
         }
-        SimilarTitlesSection {
-            opacity: layout.entrance.step(4)
-            transform: Translate { y: layout.entrance.stepRise(4) }
-            items: layout.details.similar
-            surface: layout.surface
+        RevealStaggeredEntrance {
+            artwork: artwork
+            step: 4
             width: parent.width
-            onOpened: function(item) { layout.openItem(item) }
+            height: implicitHeight
+            visible: layout.details.similar.length > 0
+            SimilarTitlesSection {
+                items: layout.details.similar
+                surface: layout.surface
+                width: parent.width
+                onOpened: function(item) { layout.openItem(item) }
+            }
         }
     }
     DetailsErrorPanel {

@@ -534,6 +534,22 @@ TEST(SeriesPage, OnAPhoneTheBodyFollowsTheHeaderAndAnEpisodesSourcesShowItsCode)
     EXPECT_EQ(options->property("icon").toString(), QStringLiteral("icon.more"));
     EXPECT_DOUBLE_EQ(options->width(), 44);
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("mobile-watched-row"));
+    // A row gives way under the finger while it is pressed, and comes back once the finger
+    // slides off (which opens nothing).
+    {
+        QQuickItem* row = run.harness.find<QQuickItem>(QStringLiteral("episode:s1e2"));
+        ASSERT_TRUE(row);
+        run.scrollIntoView(row);
+        const QPoint point = row->mapToScene(QPointF(row->width() / 3, row->height() / 2)).toPoint();
+        QTest::mousePress(run.harness.window(), Qt::LeftButton, {}, point);
+        EXPECT_TRUE(run.waitUntil([&] { return std::abs(row->scale() - 0.96) < 1e-6; })) << row->scale();
+        const QPoint away = point + QPoint(0, 120);
+        QTest::mouseMove(run.harness.window(), point + QPoint(0, 60));
+        QTest::mouseMove(run.harness.window(), away);
+        EXPECT_TRUE(run.waitUntil([&] { return row->scale() == 1.0; })) << row->scale();
+        QTest::mouseRelease(run.harness.window(), Qt::LeftButton, {}, away);
+        run.harness.settle();
+    }
     // "More options" in the header holds "Clear progress", which takes the mark away.
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("detail:more-options")); }));
     ASSERT_TRUE(run.click(QStringLiteral("detail:more-options")));
