@@ -46,11 +46,14 @@ inline const ComputedHolder<LiveUserStateStore> liveGroupPreferencesStore{"liveG
 // A source's group order and visibility; a blank source id fails with EmptyValueError.
 QCoro::Task<QStringList> buildLiveGroupOrder(Ref ref, QString sourceId);
 QCoro::Task<QHash<QString, bool>> buildLiveGroupVisibility(Ref ref, QString sourceId);
-inline const FamilyHolder<QString, FutureHolder<QStringList>> liveGroupOrder{
+// The two families over the group-preferences store, keyed by source id.
+using LiveGroupOrderQuery = FamilyHolder<QString, FutureHolder<QStringList>>;
+using LiveGroupVisibilityQuery = FamilyHolder<QString, FutureHolder<QHash<QString, bool>>>;
+inline const LiveGroupOrderQuery liveGroupOrder{
     "liveGroupOrder", [](Ref& ref, QString sourceId) { return buildLiveGroupOrder(ref, std::move(sourceId)); }};
-inline const FamilyHolder<QString, FutureHolder<QHash<QString, bool>>> liveGroupVisibility{
-    "liveGroupVisibility",
-    [](Ref& ref, QString sourceId) { return buildLiveGroupVisibility(ref, std::move(sourceId)); }};
+inline const LiveGroupVisibilityQuery liveGroupVisibility{"liveGroupVisibility", [](Ref& ref, QString sourceId) {
+                                                              return buildLiveGroupVisibility(ref, std::move(sourceId));
+                                                          }};
 
 // After pulled group preferences were applied, or the groups editor saved: read them again.
 void invalidateLiveGroupPreferenceStates(StateContainer& container);

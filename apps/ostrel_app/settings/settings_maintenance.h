@@ -3,6 +3,7 @@
 
 #pragma once
 
+#include "core/enum_text.h"
 #include "core/ostrel_l10n.h"
 #include "state/view_model.h"
 
@@ -17,7 +18,8 @@
 
 namespace ostrel {
 
-enum class MaintenanceOutcome { success, offline, failed };
+// How a maintenance job ended; private to the maintenance, so its text carries a leading "_".
+OSTREL_PRIVATE_ENUM(MaintenanceOutcome, success, offline, failed)
 enum class MaintenanceJob { reset, rebuild };
 
 #ifndef Q_MOC_RUN

@@ -13,8 +13,6 @@ OSTREL_ENUM(SourceIndexState, idle, syncing, ready, empty, stale, error)
 namespace priv {
 
 OSTREL_PRIVATE_ENUM(SourceAddResultOutcome, success, empty, error, timeout, validationFailed)
-// Order fixed.
-OSTREL_PRIVATE_ENUM(MaintenanceOutcome, success, offline, failed)
 
 } // namespace priv
 } // namespace ostrel

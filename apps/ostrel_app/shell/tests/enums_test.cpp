@@ -9,6 +9,7 @@
 #include "model/live_enums.h"
 #include "playback/playback_enums.h"
 #include "settings/settings_enums.h"
+#include "settings/settings_maintenance.h"
 #include "shell/shell_enums.h"
 #include "sources/sources_enums.h"
 #include "storage/storage_enums.h"
@@ -47,7 +48,7 @@ using AllEnums = ::testing::Types<
     AppUpdateTransport, AppUpdateInstallPhase, priv::LegalPage, priv::AppNotificationKind, priv::ActivityPillPhase,
     priv::BackAction, OnboardingFlowPath, ProfileBootStatus, RememberedProtectedProfileMode, priv::AccountFormMode,
     priv::PasswordResetStep, priv::DeviceQrPhase, priv::OnboardingHeadlineTone, priv::ProfileSelectionPageMode,
-    SourceIndexState, priv::SourceAddResultOutcome, priv::MaintenanceOutcome, SourceIndexWaitReason,
+    SourceIndexState, priv::SourceAddResultOutcome, MaintenanceOutcome, SourceIndexWaitReason,
     OstrelSearchSuggestionKind, MediaKind, StreamProtocol, PlaybackLanguageSignal, PlaybackMatchKind, SourceLineKind,
     SeriesPlayTargetKind, priv::EpisodeOption, priv::TvDetailPhase, EpgSyncState, EpgGuideKind, LiveDefaultView,
     priv::LiveTheaterIdleKind, PlaybackFailureKind, PlayerEscapeAction, PlayerControlsVisibilityState,
