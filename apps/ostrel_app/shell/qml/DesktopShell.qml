@@ -47,267 +47,260 @@ FocusScope {
     property bool searchOpen: false
     readonly property bool searchFolded: desktop.searchCollapses && !desktop.searchOpen
 
-    Keys.onPressed: (event) => {
-        if (event.key === Qt.Key_Escape
-                || (event.key === Qt.Key_BracketLeft && (event.modifiers & Qt.MetaModifier))) {
-            desktop.shell.back()
-            event.accepted = true
-        }
-    }
-
-    MouseArea {
-        anchors.fill: parent
-        acceptedButtons: Qt.BackButton
-        onPressed: desktop.shell.back()
-    }
-
     // While the bar shows it moves the window.
     readonly property DesktopTopBarCount topBarCount: DesktopTopBarCount {
         shown: desktop.chromeVisible
         stageVisible: desktop.visible
     }
 
-    PageStack {
-        id: pages
+    DesktopBackShortcuts {
+        objectName: "desktop-shell:back"
         anchors.fill: parent
         focus: true
-        shell: desktop.shell
-        topBarHeight: desktop.topBarHeight
-    }
+        onBackRequested: desktop.shell.back()
 
-    // Taps outside the bar and the list close the suggestions.
-    TapHandler {
-        enabled: desktop.shell.suggestionsOpen
-        onTapped: (point) => {
-            const inBar = bar.contains(bar.mapFromItem(desktop, point.position))
-            const inList = suggestionList.visible && suggestionList.contains(suggestionList.mapFromItem(desktop, point.position))
-            if (!inBar && !inList)
-                desktop.shell.dismissSuggestions()
-        }
-    }
-
-    Item {
-        id: bar
-        objectName: "desktop-search-shell"
-        visible: desktop.chromeVisible
-        anchors.left: parent.left
-        anchors.right: parent.right
-        height: 68
-
-        Rectangle {
+        PageStack {
+            id: pages
             anchors.fill: parent
-            gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.65) }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0) }
-            }
-        }
-        // Fades in as the page scrolls under the bar; the gradient shows through until then.
-        Rectangle {
-            objectName: "desktop-header:background"
-            anchors.fill: parent
-            color: Theme.backdrop
-            opacity: Math.max(0, Math.min(1, pages.topScrollOffset / 180))
-        }
-
-        // The bar is the window's title area: dragging its empty parts moves the window and a
-        // double click maximises it or gives it back its size.
-        DragHandler {
-            target: null
-            onActiveChanged: if (active && desktop.Window.window) desktop.Window.window.startSystemMove()
-        }
-        TapHandler {
-            onDoubleTapped: {
-                const window = desktop.Window.window
-                if (window)
-                    window.visibility === Window.Maximized ? window.showNormal() : window.showMaximized()
-            }
-        }
-
-        Row {
-            id: leading
-            objectName: "desktop-header:leading"
-            anchors.left: parent.left
-            anchors.leftMargin: desktop.windowButtonsRoom + desktop.sidePadding
-            anchors.verticalCenter: parent.verticalCenter
-            spacing: desktop.compact ? 14 : 28
-            opacity: desktop.searchCollapses && desktop.searchOpen ? 0 : 1
-            enabled: opacity > 0.5
-            Behavior on opacity {
-                NumberAnimation { duration: Motion.motionDuration(180) }
-            }
-
-            FocusItemCore {
-                objectName: "desktop-header:home"
-                width: wordmark.width
-                height: 30
-                activeFocusOnTab: true
-                onActivated: desktop.shell.selectDestination("/home")
-                BrandWordmark {
-                    id: wordmark
-                    height: 30
-                    tone: "light"
-                }
-                TapHandler { onTapped: parent.activated() }
-            }
-
-            // The pill moves with the destinations: it slides only when the selection (or a
-            // label's width) changes, not when the window or the bar's room for its buttons does.
-            Item {
-                width: destinations.width
-                height: destinations.height
-                anchors.verticalCenter: parent.verticalCenter
-
-                // Slides under the selected destination.
-                Rectangle {
-                    objectName: "desktop-header:pill"
-                    readonly property Item target: destinations.selectedButton
-                    visible: target !== null
-                    x: target ? target.x : 0
-                    y: target ? target.y : 0
-                    width: target ? target.width : 0
-                    height: target ? target.height : 0
-                    radius: height / 2
-                    color: Theme.white12
-                    Behavior on x {
-                        NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
-                    }
-                    Behavior on width {
-                        NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
-                    }
-                }
-
-                Row {
-                    id: destinations
-                    spacing: 4
-                    property Item selectedButton: null
-
-                    Repeater {
-                        model: desktop.shell.shellDestinations.filter((d) => d.path !== "/search")
-
-                        delegate: DesignButton {
-                            id: destination
-                            required property var modelData
-                            readonly property bool selected: desktop.shell.path.startsWith(destination.modelData.path)
-                            objectName: "desktop-header:" + destination.modelData.path.substring(1)
-                            kind: "text"
-                            icon: destination.modelData.icon
-                            text: L10n.text(destination.modelData.english, destination.modelData.french)
-                            foreground: destination.selected || destination.hovered ? "white" : Theme.white70
-                            fill: !destination.selected && destination.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
-                            onSelectedChanged: {
-                                if (destination.selected)
-                                    destinations.selectedButton = destination
-                                else if (destinations.selectedButton === destination)
-                                    destinations.selectedButton = null
-                            }
-                            Component.onCompleted: if (destination.selected) destinations.selectedButton = destination
-                            radius: destination.height / 2
-                            activeFocusOnTab: true
-                            onClicked: desktop.shell.selectDestination(destination.modelData.path)
-                        }
-                    }
-                }
-            }
-        }
-
-        SearchTextField {
-            id: searchBox
-            objectName: "desktop-header:search"
-            visible: !desktop.searchFolded
-            readonly property real start: desktop.searchCollapses ? leading.x : leading.x + leading.width + 16
-            x: desktop.searchFolded ? desktop.searchEnd - 44 : searchBox.start
-            width: desktop.searchFolded ? 44 : desktop.searchEnd - searchBox.start
-            anchors.verticalCenter: parent.verticalCenter
+            focus: true
             shell: desktop.shell
-            hint: desktop.shell.searchHint
-            onReleased: pages.forceActiveFocus()
-            onFieldFocusedChanged: if (!searchBox.fieldFocused) desktop.searchOpen = false
-            Behavior on x {
-                enabled: desktop.searchCollapses
-                NumberAnimation { duration: Motion.motionDuration(180) }
-            }
-            Behavior on width {
-                enabled: desktop.searchCollapses
-                NumberAnimation { duration: Motion.motionDuration(180) }
-            }
+            topBarHeight: desktop.topBarHeight
         }
 
-        // The folded search box; a dot says a search is typed.
-        FocusItemCore {
-            id: searchButton
-            objectName: "desktop-header:search-button"
-            visible: desktop.searchFolded
-            x: desktop.searchEnd - 44
-            anchors.verticalCenter: parent.verticalCenter
-            width: 44
-            height: 44
-            activeFocusOnTab: true
-            onActivated: {
-                desktop.searchOpen = true
-                searchBox.focusField()
-            }
-            HoverHandler { id: searchHover }
-            TapHandler { onTapped: searchButton.activated() }
-            Rectangle {
-                anchors.fill: parent
-                radius: 22
-                readonly property bool lit: searchButton.focused || searchHover.hovered
-                color: Qt.rgba(1, 1, 1, lit ? 0.10 : 0.05)
-                border.width: 1
-                border.color: Qt.rgba(1, 1, 1, lit ? 0.30 : 0.15)
-                Behavior on color { ColorAnimation { duration: Motion.motionDuration(180) } }
-                Behavior on border.color { ColorAnimation { duration: Motion.motionDuration(180) } }
-                Icon {
-                    anchors.centerIn: parent
-                    width: 18
-                    height: 18
-                    name: "icon.search"
-                    color: Theme.white70
-                }
-            }
-            Rectangle {
-                objectName: "desktop-header:search-dot"
-                visible: desktop.shell.searchText.length > 0
-                x: parent.width - 9
-                y: 2
-                width: 7
-                height: 7
-                radius: 3.5
-                color: Theme.brandRed
+        // Taps outside the bar and the list close the suggestions.
+        TapHandler {
+            enabled: desktop.shell.suggestionsOpen
+            onTapped: (point) => {
+                const inBar = bar.contains(bar.mapFromItem(desktop, point.position))
+                const inList = suggestionList.visible && suggestionList.contains(suggestionList.mapFromItem(desktop, point.position))
+                if (!inBar && !inList)
+                    desktop.shell.dismissSuggestions()
             }
         }
 
         Item {
-            id: noticeArea
-            anchors.right: profileButton.visible ? profileButton.left : parent.right
-            anchors.rightMargin: profileButton.visible ? 12 : 40
-            width: desktop.noticeRoom
-            height: parent.height
+            id: bar
+            objectName: "desktop-search-shell"
+            visible: desktop.chromeVisible
+            anchors.left: parent.left
+            anchors.right: parent.right
+            height: 68
+
+            Rectangle {
+                anchors.fill: parent
+                gradient: Gradient {
+                    GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.65) }
+                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0) }
+                }
+            }
+            // Fades in as the page scrolls under the bar; the gradient shows through until then.
+            Rectangle {
+                objectName: "desktop-header:background"
+                anchors.fill: parent
+                color: Theme.backdrop
+                opacity: Math.max(0, Math.min(1, pages.topScrollOffset / 180))
+            }
+
+            // The bar is the window's title area: dragging its empty parts moves the window and a
+            // double click maximises it or gives it back its size.
+            DragHandler {
+                target: null
+                onActiveChanged: if (active && desktop.Window.window) desktop.Window.window.startSystemMove()
+            }
+            TapHandler {
+                onDoubleTapped: {
+                    const window = desktop.Window.window
+                    if (window)
+                        window.visibility === Window.Maximized ? window.showNormal() : window.showMaximized()
+                }
+            }
+
+            Row {
+                id: leading
+                objectName: "desktop-header:leading"
+                anchors.left: parent.left
+                anchors.leftMargin: desktop.windowButtonsRoom + desktop.sidePadding
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: desktop.compact ? 14 : 28
+                opacity: desktop.searchCollapses && desktop.searchOpen ? 0 : 1
+                enabled: opacity > 0.5
+                Behavior on opacity {
+                    NumberAnimation { duration: Motion.motionDuration(180) }
+                }
+
+                FocusItemCore {
+                    objectName: "desktop-header:home"
+                    width: wordmark.width
+                    height: 30
+                    activeFocusOnTab: true
+                    onActivated: desktop.shell.selectDestination("/home")
+                    BrandWordmark {
+                        id: wordmark
+                        height: 30
+                        tone: "light"
+                    }
+                    TapHandler { onTapped: parent.activated() }
+                }
+
+                // The pill moves with the destinations: it slides only when the selection (or a
+                // label's width) changes, not when the window or the bar's room for its buttons does.
+                Item {
+                    width: destinations.width
+                    height: destinations.height
+                    anchors.verticalCenter: parent.verticalCenter
+
+                    // Slides under the selected destination.
+                    Rectangle {
+                        objectName: "desktop-header:pill"
+                        readonly property Item target: destinations.selectedButton
+                        visible: target !== null
+                        x: target ? target.x : 0
+                        y: target ? target.y : 0
+                        width: target ? target.width : 0
+                        height: target ? target.height : 0
+                        radius: height / 2
+                        color: Theme.white12
+                        Behavior on x {
+                            NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
+                        }
+                        Behavior on width {
+                            NumberAnimation { duration: Motion.motionDuration(240); easing.type: Easing.Bezier; easing.bezierCurve: [0.2, 0, 0, 1, 1, 1] }
+                        }
+                    }
+
+                    Row {
+                        id: destinations
+                        spacing: 4
+                        property Item selectedButton: null
+
+                        Repeater {
+                            model: desktop.shell.shellDestinations.filter((d) => d.path !== "/search")
+
+                            delegate: DesignButton {
+                                id: destination
+                                required property var modelData
+                                readonly property bool selected: desktop.shell.path.startsWith(destination.modelData.path)
+                                objectName: "desktop-header:" + destination.modelData.path.substring(1)
+                                kind: "text"
+                                icon: destination.modelData.icon
+                                text: L10n.text(destination.modelData.english, destination.modelData.french)
+                                foreground: destination.selected || destination.hovered ? "white" : Theme.white70
+                                fill: !destination.selected && destination.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                                onSelectedChanged: {
+                                    if (destination.selected)
+                                        destinations.selectedButton = destination
+                                    else if (destinations.selectedButton === destination)
+                                        destinations.selectedButton = null
+                                }
+                                Component.onCompleted: if (destination.selected) destinations.selectedButton = destination
+                                radius: destination.height / 2
+                                activeFocusOnTab: true
+                                onClicked: desktop.shell.selectDestination(destination.modelData.path)
+                            }
+                        }
+                    }
+                }
+            }
+
+            SearchTextField {
+                id: searchBox
+                objectName: "desktop-header:search"
+                visible: !desktop.searchFolded
+                readonly property real start: desktop.searchCollapses ? leading.x : leading.x + leading.width + 16
+                x: desktop.searchFolded ? desktop.searchEnd - 44 : searchBox.start
+                width: desktop.searchFolded ? 44 : desktop.searchEnd - searchBox.start
+                anchors.verticalCenter: parent.verticalCenter
+                shell: desktop.shell
+                hint: desktop.shell.searchHint
+                onReleased: pages.forceActiveFocus()
+                onFieldFocusedChanged: if (!searchBox.fieldFocused) desktop.searchOpen = false
+                Behavior on x {
+                    enabled: desktop.searchCollapses
+                    NumberAnimation { duration: Motion.motionDuration(180) }
+                }
+                Behavior on width {
+                    enabled: desktop.searchCollapses
+                    NumberAnimation { duration: Motion.motionDuration(180) }
+                }
+            }
+
+            // The folded search box; a dot says a search is typed.
+            FocusItemCore {
+                id: searchButton
+                objectName: "desktop-header:search-button"
+                visible: desktop.searchFolded
+                x: desktop.searchEnd - 44
+                anchors.verticalCenter: parent.verticalCenter
+                width: 44
+                height: 44
+                activeFocusOnTab: true
+                onActivated: {
+                    desktop.searchOpen = true
+                    searchBox.focusField()
+                }
+                HoverHandler { id: searchHover }
+                TapHandler { onTapped: searchButton.activated() }
+                Rectangle {
+                    anchors.fill: parent
+                    radius: 22
+                    readonly property bool lit: searchButton.focused || searchHover.hovered
+                    color: Qt.rgba(1, 1, 1, lit ? 0.10 : 0.05)
+                    border.width: 1
+                    border.color: Qt.rgba(1, 1, 1, lit ? 0.30 : 0.15)
+                    Behavior on color { ColorAnimation { duration: Motion.motionDuration(180) } }
+                    Behavior on border.color { ColorAnimation { duration: Motion.motionDuration(180) } }
+                    Icon {
+                        anchors.centerIn: parent
+                        width: 18
+                        height: 18
+                        name: "icon.search"
+                        color: Theme.white70
+                    }
+                }
+                Rectangle {
+                    objectName: "desktop-header:search-dot"
+                    visible: desktop.shell.searchText.length > 0
+                    x: parent.width - 9
+                    y: 2
+                    width: 7
+                    height: 7
+                    radius: 3.5
+                    color: Theme.brandRed
+                }
+            }
+
+            Item {
+                id: noticeArea
+                anchors.right: profileButton.visible ? profileButton.left : parent.right
+                anchors.rightMargin: profileButton.visible ? 12 : 40
+                width: desktop.noticeRoom
+                height: parent.height
+            }
+
+            ShellProfileButton {
+                id: profileButton
+                objectName: "desktop-header:profile"
+                anchors.right: parent.right
+                anchors.rightMargin: desktop.sidePadding
+                anchors.verticalCenter: parent.verticalCenter
+                hasProfile: desktop.shell.hasProfile
+                profileName: desktop.shell.profileName
+                avatarKey: desktop.shell.profileAvatarKey
+                onActivated: desktop.shell.openProfileMenu()
+            }
         }
 
-        ShellProfileButton {
-            id: profileButton
-            objectName: "desktop-header:profile"
+        ShellSuggestionList {
+            id: suggestionList
+            objectName: "shell:suggestions"
+            visible: desktop.chromeVisible && (desktop.shell.suggestionsOpen || desktop.shell.suggestionsLoading)
+            anchors.top: bar.bottom
+            anchors.topMargin: 8
             anchors.right: parent.right
             anchors.rightMargin: desktop.sidePadding
-            anchors.verticalCenter: parent.verticalCenter
-            hasProfile: desktop.shell.hasProfile
-            profileName: desktop.shell.profileName
-            avatarKey: desktop.shell.profileAvatarKey
-            onActivated: desktop.shell.openProfileMenu()
+            width: 320
+            maxHeight: desktop.panelExtent - 68
+            shell: desktop.shell
         }
-    }
-
-    ShellSuggestionList {
-        id: suggestionList
-        objectName: "shell:suggestions"
-        visible: desktop.chromeVisible && (desktop.shell.suggestionsOpen || desktop.shell.suggestionsLoading)
-        anchors.top: bar.bottom
-        anchors.topMargin: 8
-        anchors.right: parent.right
-        anchors.rightMargin: desktop.sidePadding
-        width: 320
-        maxHeight: desktop.panelExtent - 68
-        shell: desktop.shell
     }
 }

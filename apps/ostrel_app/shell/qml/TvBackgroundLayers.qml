@@ -11,6 +11,21 @@ import Ostrel.Design
 Item {
     id: layers
 
+    // A drawn backdrop's own fade, run once from when it is first drawn.
+    component TvBackdropEntryState: QtObject {
+        id: entry
+        property real fadeIn: 0
+        readonly property bool fading: entry.fade.running
+        readonly property NumberAnimation fade: NumberAnimation {
+            target: entry
+            property: "fadeIn"
+            from: 0
+            to: 1
+            duration: Motion.motionDuration(560)
+            running: true
+        }
+    }
+
     required property TvAmbientRegistry ambient
     required property KeyedAnimationRegistry backdrops
     required property TvGlowRegistry glow
@@ -83,9 +98,10 @@ Item {
                 readonly property bool reversing: backdrop.route !== null && backdrop.route !== undefined
                                                   && (backdrop.route.status === RouteAnimation.Reverse
                                                       || backdrop.route.status === RouteAnimation.Dismissed)
-                property real fadeIn
+                readonly property TvBackdropEntryState entryState: TvBackdropEntryState {}
                 readonly property real p: backdrop.reversing ? backdrop.route.value
-                    : (fadeInRun.running ? 0.33 + 0.67 * backdrop.fadeIn : (backdrop.route ? backdrop.route.value : 1))
+                    : (backdrop.entryState.fading ? 0.33 + 0.67 * backdrop.entryState.fadeIn
+                                                  : (backdrop.route ? backdrop.route.value : 1))
                 readonly property real shownOpacity: backdrop.reversing
                     ? Theme.easeInterval([0.42, 0, 1, 1, 1, 1], backdrop.p, 0.6, 1)
                     : Theme.easeInterval([0, 0, 0.58, 1, 1, 1], backdrop.p, 0.33, 0.9)
@@ -106,13 +122,6 @@ Item {
                 scale: !backdrop.modelData.keyChanged ? 1
                     : backdrop.reversing ? 1 + 0.06 * (1 - backdrop.shownOpacity)
                     : 1 + 0.12 * (1 - Theme.easeInterval([0.2, 0, 0, 1, 1, 1], backdrop.p, 0.33, 1))
-
-                NumberAnimation on fadeIn {
-                    id: fadeInRun
-                    from: 0
-                    to: 1
-                    duration: Motion.motionDuration(560)
-                }
             }
         }
     }

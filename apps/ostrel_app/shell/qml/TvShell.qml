@@ -22,11 +22,27 @@ TvFocusShell {
     id: tvShell
 
     required property var shell
-    // 0 collapsed, 1 expanded.
-    property real expansion: keys.railFocused ? 1 : 0
-    readonly property real railWidth: 80 + (268 - 80) * tvShell.expansion
-    readonly property real labelOpacity: Theme.easeInterval([0, 0, 0.58, 1, 1, 1], tvShell.expansion, 0.2, 0.7)
-    readonly property real labelSlide: 1 - Theme.easeInterval([0.215, 0.61, 0.355, 1, 1, 1], tvShell.expansion, 0.15, 0.65)
+    readonly property TvRailState railState: TvRailState { focused: keys.railFocused }
+    readonly property real railWidth: 80 + (268 - 80) * tvShell.railState.expansion
+
+    // The rail's one animation: it opens while focus is in the rail and closes when it leaves;
+    // the entries' labels fade and slide in over parts of the opening.
+    component TvRailState: QtObject {
+        id: railAnimation
+        required property bool focused
+        // 0 collapsed, 1 expanded.
+        property real expansion: railAnimation.focused ? 1 : 0
+        readonly property real labelOpacity: Theme.easeInterval([0, 0, 0.58, 1, 1, 1], railAnimation.expansion, 0.2, 0.7)
+        readonly property real labelSlide: 1 - Theme.easeInterval([0.215, 0.61, 0.355, 1, 1, 1], railAnimation.expansion, 0.15, 0.65)
+
+        Behavior on expansion {
+            NumberAnimation {
+                duration: Motion.motionDuration(railAnimation.focused ? 260 : 320)
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1]
+            }
+        }
+    }
 
     // A live channel playing keeps the rail, on Live; any other player has the screen alone.
     readonly property bool railShown: tvShell.shell.path !== "/player" || tvShell.shell.framed
@@ -43,14 +59,6 @@ TvFocusShell {
     // A new location hands focus from the rail, or from nowhere, to the page's controls.
     onRouteChanged: keys.retryFocusRequest(pageFocus)
     onBackRequested: tvShell.shell.back()
-
-    Behavior on expansion {
-        NumberAnimation {
-            duration: Motion.motionDuration(keys.railFocused ? 260 : 320)
-            easing.type: Easing.Bezier
-            easing.bezierCurve: [0.4, 0, 0.2, 1, 1, 1]
-        }
-    }
 
     // What pages show behind the rail and themselves; released with the shell, after which
     // late calls from pages change nothing.
@@ -137,15 +145,15 @@ TvFocusShell {
                 anchors.fill: parent
                 gradient: Gradient {
                     orientation: Gradient.Horizontal
-                    GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.9 + 0.1 * tvShell.expansion) }
-                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, tvShell.expansion) }
+                    GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.9 + 0.1 * tvShell.railState.expansion) }
+                    GradientStop { position: 1; color: Qt.rgba(0, 0, 0, tvShell.railState.expansion) }
                 }
             }
             Rectangle {
                 anchors.right: parent.right
                 width: 1
                 height: parent.height
-                color: Qt.rgba(1, 1, 1, 0.0784 * tvShell.expansion)
+                color: Qt.rgba(1, 1, 1, 0.0784 * tvShell.railState.expansion)
             }
 
             // Above the foot: the background tasks that keep running, the offline line, and the
@@ -153,14 +161,14 @@ TvFocusShell {
             Column {
                 id: railNotices
                 objectName: "tv-rail:notices"
-                x: 16 + 32 * tvShell.expansion + 10 * tvShell.expansion
+                x: 16 + 32 * tvShell.railState.expansion + 10 * tvShell.railState.expansion
                 width: rail.width - x - 16
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 30 + 12 + 48 + 12
                 spacing: 12
 
                 BackgroundTaskIndicator {
-                    reveal: tvShell.expansion
+                    reveal: tvShell.railState.expansion
                     fullWidth: railNotices.width
                     width: implicitWidth
                     height: implicitHeight
@@ -170,7 +178,7 @@ TvFocusShell {
                     objectName: "rail:offline"
                     visible: tvShell.homeEntries.sessionLostOffline
                     width: parent.width
-                    spacing: 8 * tvShell.expansion
+                    spacing: 8 * tvShell.railState.expansion
                     Icon {
                         width: 22
                         height: 22
@@ -179,7 +187,7 @@ TvFocusShell {
                     }
                     Text {
                         textFormat: Text.PlainText
-                        visible: tvShell.expansion > 0.05
+                        visible: tvShell.railState.expansion > 0.05
                         width: Math.max(0, parent.width - 30)
                         text: L10n.text("Offline. Trying again shortly.", "Hors ligne. Nouvel essai dans un instant.")
                         color: Theme.white70
@@ -187,7 +195,7 @@ TvFocusShell {
                         wrapMode: Text.WordWrap
                         maximumLineCount: 4
                         elide: Text.ElideRight
-                        opacity: tvShell.expansion
+                        opacity: tvShell.railState.expansion
                     }
                 }
                 FocusableTile {
@@ -221,10 +229,10 @@ TvFocusShell {
                     }
                     Column {
                         id: issueText
-                        visible: tvShell.expansion > 0.05
-                        opacity: tvShell.expansion
+                        visible: tvShell.railState.expansion > 0.05
+                        opacity: tvShell.railState.expansion
                         anchors.left: issueIcon.right
-                        anchors.leftMargin: 8 * tvShell.expansion
+                        anchors.leftMargin: 8 * tvShell.railState.expansion
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         Text {
@@ -256,7 +264,7 @@ TvFocusShell {
             // Built only while a profile is selected, so focus can never land on an empty slot.
             Item {
                 objectName: "tv-rail:footer"
-                x: 16 + 32 * tvShell.expansion + 10 * tvShell.expansion
+                x: 16 + 32 * tvShell.railState.expansion + 10 * tvShell.railState.expansion
                 anchors.bottom: parent.bottom
                 anchors.bottomMargin: 30 + 12
                 width: childrenRect.width
@@ -266,7 +274,7 @@ TvFocusShell {
                     model: tvShell.shell.hasProfile ? 1 : 0
                     delegate: Row {
                         objectName: "tv-rail:profile-row"
-                        spacing: 14 * tvShell.expansion
+                        spacing: 14 * tvShell.railState.expansion
 
                         FocusableTile {
                             id: profileTile
@@ -306,14 +314,14 @@ TvFocusShell {
                         Text {
                             textFormat: Text.PlainText
                             objectName: "tv-rail:profile-name"
-                            visible: tvShell.expansion > 0.05 && text.length > 0
+                            visible: tvShell.railState.expansion > 0.05 && text.length > 0
                             anchors.verticalCenter: profileTile.verticalCenter
                             width: Math.max(0, rail.width - 48 - 80)
                             text: tvShell.shell.profileName
                             color: Theme.white70
                             elide: Text.ElideRight
                             font.pixelSize: 18
-                            opacity: tvShell.expansion
+                            opacity: tvShell.railState.expansion
                         }
                     }
                 }
@@ -321,14 +329,14 @@ TvFocusShell {
 
             Column {
                 objectName: "tv-rail:entries"
-                x: 16 + 32 * tvShell.expansion
+                x: 16 + 32 * tvShell.railState.expansion
                 y: 30 + tvShell.windowButtonsRoom
-                width: rail.width - x - (16 + 6 * tvShell.expansion)
+                width: rail.width - x - (16 + 6 * tvShell.railState.expansion)
                 spacing: 12
 
                 BrandRailMorph {
                     objectName: "tv-rail:brand"
-                    expansion: tvShell.expansion
+                    expansion: tvShell.railState.expansion
                     height: 34
                     width: parent.width
                 }
@@ -356,7 +364,7 @@ TvFocusShell {
                         showRing: false
                         radius: 14
                         width: parent.width
-                        height: 44 + 12 * tvShell.expansion
+                        height: 44 + 12 * tvShell.railState.expansion
                         onActivated: tvShell.shell.selectDestination(item.modelData.path)
 
                         Rectangle {
@@ -366,25 +374,25 @@ TvFocusShell {
                                    : item.focused ? Theme.white10 : "transparent"
                         }
                         Row {
-                            x: 6 + 12 * tvShell.expansion
+                            x: 6 + 12 * tvShell.railState.expansion
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 14 * tvShell.expansion
+                            spacing: 14 * tvShell.railState.expansion
                             Icon {
-                                width: 24 - 2 * tvShell.expansion
+                                width: 24 - 2 * tvShell.railState.expansion
                                 height: width
                                 name: item.modelData.icon
                                 color: item.selected || item.focused ? "white" : Theme.white70
                             }
                             Text {
                                 textFormat: Text.PlainText
-                                visible: tvShell.expansion > 0.05
+                                visible: tvShell.railState.expansion > 0.05
                                 text: item.label
                                 color: item.selected || item.focused ? "white" : Theme.white70
                                 font.pixelSize: 20
                                 font.weight: Font.Bold
                                 elide: Text.ElideRight
-                                opacity: tvShell.labelOpacity
-                                transform: Translate { x: 0.15 * tvShell.labelSlide * 100 }
+                                opacity: tvShell.railState.labelOpacity
+                                transform: Translate { x: 0.15 * tvShell.railState.labelSlide * 100 }
                             }
                         }
                     }
