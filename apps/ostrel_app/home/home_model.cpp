@@ -115,6 +115,19 @@ QString homeRowTitle(const OstrelL10n& l10n, const CatalogRow& row)
     return row.title;
 }
 
+ContinueEntry continueRowEntry(const ContinueWatchingEntry& entry, const std::optional<QString>& otherDevice,
+                               const QString& busyId)
+{
+    ContinueEntry row;
+    row.contentId = entry.contentId;
+    row.title = entry.snapshot.title;
+    row.progress = continueProgressFraction(entry).value_or(0.0);
+    row.thumbnailUrl = entry.snapshot.backdropUrl.value_or(entry.snapshot.posterUrl.value_or(QString()));
+    row.subtitle = otherDevice.value_or(episodeLabel(entry.progress.key));
+    row.resolving = !busyId.isEmpty() && busyId == entry.contentId;
+    return row;
+}
+
 QString continueEntryLocation(const ContinueWatchingEntry& entry)
 {
     const WatchProgressKey& key = entry.progress.key;
@@ -303,6 +316,7 @@ void HomeModel::recompute()
     const Micros now = container().allServices().has<AppServices>() ? container().services<AppServices>().clock.now()
                                                                     : Clock::system().now();
     m_continueEntries.clear();
+    m_continueRowEntries.clear();
     for (const ContinueWatchingEntry& entry : m_entries) {
         const CatalogItem item = catalogItemFromSnapshot(entry.snapshot, entry.contentId);
         const std::optional<QString> otherDevice = otherDeviceLine(l10n, entry, resume, now);
@@ -317,6 +331,7 @@ void HomeModel::recompute()
                         // The phone's card names the episode under its title instead.
                         {QStringLiteral("phoneLine"), otherDevice.value_or(episodeLabel(entry.progress.key))},
                         {QStringLiteral("item"), catalogItemToVariant(item)}});
+        m_continueRowEntries.append(QVariant::fromValue(continueRowEntry(entry, otherDevice, m_busyId)));
     }
 
     m_feedPending = !unavailable && !feed.hasData();

@@ -34,6 +34,36 @@ struct SourceIssueSummary {
     QString title;
 };
 
+// One card of the phone's continue-watching row: what it shows, and whether its stream is being
+// found. `contentId` names the card.
+struct ContinueEntry {
+    Q_GADGET
+    QML_VALUE_TYPE(continueEntry)
+    Q_PROPERTY(QString contentId MEMBER contentId CONSTANT)
+    Q_PROPERTY(QString title MEMBER title CONSTANT)
+    Q_PROPERTY(double progress MEMBER progress CONSTANT)
+    Q_PROPERTY(QString thumbnailUrl MEMBER thumbnailUrl CONSTANT)
+    Q_PROPERTY(QString subtitle MEMBER subtitle CONSTANT)
+    Q_PROPERTY(bool resolving MEMBER resolving CONSTANT)
+
+public:
+    QString contentId;
+    QString title;
+    double progress = 0;
+    QString thumbnailUrl;
+    QString subtitle;
+    bool resolving = false;
+
+    friend bool operator==(const ContinueEntry&, const ContinueEntry&) = default;
+};
+
+#ifndef Q_MOC_RUN
+// The phone's card of a title to resume: the backdrop (else the poster), the progress (0 when
+// unknown), the other device's line (else the episode), resolving while `busyId` is its title.
+ContinueEntry continueRowEntry(const ContinueWatchingEntry& entry, const std::optional<QString>& otherDevice,
+                               const QString& busyId);
+#endif
+
 // The "/home" page: the rows every layout shows, the hero titles, continue watching and
 // favourites as cards, the banners, and the home's actions.
 class HomeModel : public ViewModel {
@@ -55,6 +85,8 @@ class HomeModel : public ViewModel {
     Q_PROPERTY(QStringList favoriteIds READ favoriteIds NOTIFY changed)
     // Each entry: contentId, title, image, subtitle, progress (-1 when unknown), meta, item.
     Q_PROPERTY(QVariantList continueEntries READ continueEntries NOTIFY changed)
+    // The same titles as the phone's row shows them (ContinueEntry values).
+    Q_PROPERTY(QVariantList continueRowEntries READ continueRowEntries NOTIFY changed)
     Q_PROPERTY(bool feedPending READ feedPending NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
     Q_PROPERTY(QString busyId READ busyId NOTIFY changed)
@@ -86,6 +118,7 @@ public:
     QVariantList favoriteItems() const { return m_favoriteItems; }
     QStringList favoriteIds() const { return m_favoriteIds; }
     QVariantList continueEntries() const { return m_continueEntries; }
+    QVariantList continueRowEntries() const { return m_continueRowEntries; }
     bool feedPending() const { return m_feedPending; }
     bool signedIn() const { return m_signedIn; }
     QString busyId() const { return m_busyId; }
@@ -159,6 +192,7 @@ private:
     QVariantList m_favoriteItems;
     QStringList m_favoriteIds;
     QVariantList m_continueEntries;
+    QVariantList m_continueRowEntries;
     bool m_feedPending = true;
     bool m_signedIn = false;
     QString m_busyId;

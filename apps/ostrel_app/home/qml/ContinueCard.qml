@@ -13,6 +13,7 @@ import Ostrel.Design
 HomeRowCard {
     id: card
 
+    // A continue entry of the home (desktop, TV), or on a phone a ContinueEntry.
     required property var entry
     property real cardWidth: 304
     property bool busy: false
@@ -56,8 +57,9 @@ HomeRowCard {
 
         ArtworkImage {
             anchors.fill: parent
-            visible: (card.entry.image || "").length > 0
-            source: card.entry.image || ""
+            readonly property string image: (card.phone ? card.entry.thumbnailUrl : card.entry.image) || ""
+            visible: image.length > 0
+            source: image
         }
         Rectangle {
             anchors.fill: parent
@@ -183,7 +185,7 @@ HomeRowCard {
         anchors.top: titleLine.bottom
         anchors.topMargin: card.phone ? 0 : 2
         width: card.cardWidth
-        text: (card.phone ? card.entry.phoneLine : card.entry.meta) || ""
+        text: (card.phone ? card.entry.subtitle : card.entry.meta) || ""
         font: Theme.body3.font
         color: Theme.white40
         elide: Text.ElideRight

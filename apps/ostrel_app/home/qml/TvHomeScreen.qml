@@ -32,7 +32,7 @@ FocusScope {
         property bool settling: false
         property bool userPressedKey: false
         property bool backKeyHeld: false
-        // Re-entry guard of the way back to the hero.
+        // Re-entry guard of focusHero.
         property bool focusingHero: false
         property var frozenRowIds: null
         property string frozenRowId: ""
@@ -189,7 +189,7 @@ FocusScope {
     }
 
     // Back to the top, then Play takes the focus once the page is there.
-    function scrollToTopAndFocusHero() {
+    function focusHero() {
         if (!tv.hasHero || tv.screenState.focusingHero)
             return
         tv.screenState.focusingHero = true
@@ -295,7 +295,7 @@ FocusScope {
                 && tv.home.favoriteItems.length === 0) {
             tv.screenState.frozenRowIds = null
             tv.screenState.frozenRowId = ""
-            tv.scrollToTopAndFocusHero()
+            tv.focusHero()
         } else if (feedArrived && tv.screenState.frozenRowId.length === 0 && inRows) {
             const id = tv.focusedRowId()
             if (id.length > 0 && tv.oldRowIds.indexOf(id) >= 0) {
@@ -431,7 +431,7 @@ FocusScope {
                     tv.screenState.userPressedKey = true
                     if ((event.key === Qt.Key_Escape || event.key === Qt.Key_Back) && tv.hasHero) {
                         tv.screenState.backKeyHeld = true
-                        tv.scrollToTopAndFocusHero()
+                        tv.focusHero()
                         event.accepted = true
                     }
                 }
@@ -469,7 +469,7 @@ FocusScope {
                             width: rowsColumn.width
                             height: homeRow.height
                             enabled: rowSlot.index === 0 && tv.hasHero
-                            onUpPressed: tv.scrollToTopAndFocusHero()
+                            onUpPressed: tv.focusHero()
 
                             BrowseRow {
                                 id: homeRow

@@ -160,6 +160,45 @@ TEST(ContinueWatching, EntriesAndTheirTexts)
     EXPECT_EQ(continueEntryLocation(entries[1]), "/details/movie:5?provider=tmdb");
 }
 
+// The phone's continue card: the backdrop else the poster, the other device's line else the
+// episode, 0 for an unknown progress, resolving only for the title being prepared.
+TEST(ContinueWatching, ThePhonesCardTakesItsPictureLineProgressAndResolvingFlag)
+{
+    struct Case {
+        const char* name;
+        WatchProgressRecord record;
+        std::optional<QString> backdrop;
+        std::optional<QString> poster;
+        std::optional<QString> otherDevice;
+        QString busyId;
+        QString thumbnail;
+        QString subtitle;
+        double progress;
+        bool resolving;
+    };
+    const QList<Case> cases = {
+        {"episode with backdrop", progress("tv:1", "episode", 1, 2, 60, 240), "b.jpg", "p.jpg", std::nullopt, "tv:1",
+         "b.jpg", "S01E02", 0.25, true},
+        {"film with poster alone", progress("movie:5", "movie", std::nullopt, std::nullopt, 30), std::nullopt, "p.jpg",
+         std::nullopt, "tv:1", "p.jpg", "", 0.0, false},
+        {"watched elsewhere", progress("tv:2", "episode", 3, 4, 10, 20), std::nullopt, std::nullopt,
+         QStringLiteral("On Laptop · just now"), "", "", "On Laptop · just now", 0.5, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ContinueWatchingEntry entry{c.record.key.contentId, c.record.snapshot, c.record};
+        entry.snapshot.backdropUrl = c.backdrop;
+        entry.snapshot.posterUrl = c.poster;
+        const ContinueEntry card = continueRowEntry(entry, c.otherDevice, c.busyId);
+        EXPECT_EQ(card.contentId, c.record.key.contentId);
+        EXPECT_EQ(card.title, c.record.key.contentId);
+        EXPECT_EQ(card.thumbnailUrl, c.thumbnail);
+        EXPECT_EQ(card.subtitle, c.subtitle);
+        EXPECT_DOUBLE_EQ(card.progress, c.progress);
+        EXPECT_EQ(card.resolving, c.resolving);
+    }
+}
+
 TEST(HomeHero, TrendingTitlesElseTheFeaturedOneAtMostFive)
 {
     HomeFeed feed;

@@ -9,6 +9,7 @@
 #include "design_context.h"
 #include "design_theme.h"
 #include "home/home_feed.h"
+#include "home/home_model.h"
 #include "home/tests/home_scene.h"
 #include "http/http_client.h"
 #include "preferences/preferences.h"
@@ -1140,8 +1141,9 @@ TEST(HomeScreen, OnAPhoneTheCardsToContinueShowThePlayMarkTheInfoButtonAndTheEpi
             ASSERT_TRUE(play && info && progress);
             EXPECT_EQ(play->isVisible(), c.phone);
             EXPECT_EQ(info->isVisible(), c.phone);
-            const QVariantMap entry = card->property("entry").toMap();
-            EXPECT_EQ(entry.value(c.phone ? "phoneLine" : "meta").toString(), QLatin1String(line));
+            const QVariant entry = card->property("entry");
+            EXPECT_EQ(c.phone ? entry.value<ContinueEntry>().subtitle : entry.toMap().value("meta").toString(),
+                      QLatin1String(line));
             if (!c.phone)
                 continue;
             const QRectF thumb = progress->parentItem()->mapRectToItem(card, progress->parentItem()->boundingRect());

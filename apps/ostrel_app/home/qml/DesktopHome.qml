@@ -1,0 +1,188 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Home
+
+// The desktop home: the hero, then paged rails of continue watching, favourites, the top ten,
+// the feed's rows and the add-ons' catalogues, on the dark backdrop. While the rows load it
+// shows the cards to come.
+FocusScope {
+    id: desktop
+    objectName: "home:desktop"
+
+    required property HomeModel home
+    // The rows every layout shows: the featured title and the rows.
+    property var feed: ({ featured: ({}), rows: [] })
+    property bool feedPending: false
+    property var favoriteItems: []
+    property var continueEntries: []
+
+    signal openRequested(var item)
+    signal navigate(string location)
+
+    readonly property real horizontalInset: desktop.width >= 1600 ? 64 : desktop.width >= 1200 ? 52 : 32
+    readonly property real heroHeight: Math.max(460, Math.min(880, 0.74 * desktop.height))
+    readonly property bool loading: desktop.home.phase === "loading"
+
+    // Up and Down move between the hero and the rails (each rail keeps its place across), and
+    // the page follows the focus.
+    function focusables() {
+        const out = []
+        if (hero.visible)
+            out[out.length] = hero.playButton
+        for (let i = 0; i < column.children.length; ++i) {
+            const child = column.children[i]
+            if (child.visible && child.railKey !== undefined && child.items.length > 0)
+                out[out.length] = child
+        }
+        return out
+    }
+    function moveFocus(step) {
+        const list = desktop.focusables()
+        let at = -1
+        for (let i = 0; i < list.length; ++i)
+            if (list[i].activeFocus)
+                at = i
+        const next = at < 0 ? 0 : at + step
+        if (next < 0 || next >= list.length)
+            return false
+        list[next].forceActiveFocus()
+        const top = list[next].mapToItem(column, 0, 0).y
+        scroll.contentY = Math.max(0, Math.min(next === 0 ? 0 : top - 80, scroll.contentHeight - scroll.height))
+        return true
+    }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Down || event.key === Qt.Key_Up)
+            event.accepted = desktop.moveFocus(event.key === Qt.Key_Down ? 1 : -1)
+    }
+
+    // The rail of one add-on catalogue: its page's titles under "<source> · <catalogue>".
+    component AddonCatalogRail: PosterScrollRow {
+        id: addonRail
+        required property var modelData
+        railKey: addonRail.modelData.id
+        title: addonRail.modelData.title
+        items: addonRail.modelData.items
+    }
+
+    // For the desktop bar, which fades in as the page scrolls (the page's own scroll only).
+    readonly property real scrollOffset: offsetRelay.offset
+    readonly property ScrollOffsetRelay offsetRelay: ScrollOffsetRelay { flickable: scroll }
+
+    Rectangle {
+        anchors.fill: parent
+        color: "#090B11"
+    }
+
+    HomeSkeleton {
+        anchors.fill: parent
+        visible: desktop.loading
+        horizontalInset: desktop.horizontalInset
+        heroHeight: desktop.heroHeight
+        cardWidth: 176
+        cardHeight: 264
+    }
+
+    Flickable {
+        id: scroll
+        objectName: "home:scroll"
+        visible: desktop.home.phase === "ready"
+        anchors.fill: parent
+        contentWidth: width
+        contentHeight: column.height + 56
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+
+        Column {
+            id: column
+            width: scroll.width
+            spacing: 30
+
+            Item {
+                width: column.width
+                height: hero.visible ? hero.height : banners.height + 96
+
+                DesktopHero {
+                    id: hero
+                    visible: desktop.home.heroItems.length > 0
+                    width: parent.width
+                    height: desktop.heroHeight
+                    scrollController: scroll
+                    items: desktop.home.heroItems
+                    favoriteIds: desktop.home.favoriteIds
+                    inset: desktop.horizontalInset
+                    busyId: desktop.home.busyId
+                    trailingHeight: banners.height
+                    onPlayRequested: (item) => desktop.home.playFeaturedItem(item)
+                    onOpenRequested: (item) => desktop.openRequested(item)
+                    onFavoriteToggled: (item) => desktop.home.toggleFavorite(item)
+                }
+                // Under the hero's buttons, or alone at the top without a hero.
+                HomeBanners {
+                    id: banners
+                    width: parent.width - 2 * desktop.horizontalInset
+                    model: desktop.home
+                    tv: false
+                    centred: false
+                    x: desktop.horizontalInset
+                    y: hero.visible ? hero.height - 64 - height : 80
+                    onNavigate: (location) => desktop.navigate(location)
+                }
+            }
+
+            PosterScrollRow {
+                visible: desktop.continueEntries.length > 0
+                width: column.width
+                railKey: "continue"
+                kind: "continue"
+                title: L10n.text("Continue watching", "Continuer")
+                items: desktop.continueEntries
+                edgeInset: desktop.horizontalInset
+                continueWidth: 304
+                busyId: desktop.home.busyId
+                onResumed: (entry) => desktop.home.resume(entry.contentId)
+                onMoreInfo: (entry) => desktop.openRequested(entry.item)
+                onClearProgress: (entry) => desktop.home.removeContinueEntry(entry.contentId)
+            }
+            PosterScrollRow {
+                visible: desktop.favoriteItems.length > 0
+                width: column.width
+                railKey: "favorites"
+                title: L10n.text("Favorites", "Favoris")
+                items: desktop.favoriteItems
+                edgeInset: desktop.horizontalInset
+                posterHeight: 264
+                onActivated: (item) => desktop.openRequested(item)
+            }
+            Repeater {
+                model: desktop.feed.rows
+                delegate: PosterScrollRow {
+                    required property var modelData
+                    width: column.width
+                    railKey: modelData.id
+                    kind: modelData.kind
+                    title: modelData.title
+                    items: modelData.items
+                    edgeInset: desktop.horizontalInset
+                    posterHeight: modelData.kind === "top10" ? 252 : 264
+                    busyId: desktop.home.busyId
+                    onActivated: (item) => desktop.openRequested(item)
+                }
+            }
+            // The add-on catalogues, under the feed.
+            Repeater {
+                model: desktop.home.addonRows
+                delegate: AddonCatalogRail {
+                    width: column.width
+                    edgeInset: desktop.horizontalInset
+                    posterHeight: 264
+                    onActivated: (item) => desktop.home.openAddonItem(item)
+                }
+            }
+        }
+    }
+}
