@@ -128,4 +128,12 @@ QQuickItem* QmlHarness::findVisual(QQuickItem* item, const QString& objectName)
     return nullptr;
 }
 
+bool QmlHarness::enteringUnderPointer(const QQuickItem* item)
+{
+    for (; item; item = item->parentItem())
+        if (item->property("blocksPointer").toBool())
+            return true;
+    return false;
+}
+
 } // namespace ostrel::test

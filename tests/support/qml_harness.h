@@ -50,6 +50,8 @@ public:
 
     // The first item named `objectName` among the visual descendants of `item`.
     static QQuickItem* findVisual(QQuickItem* item, const QString& objectName);
+    // True while a part of a page holding `item` is early in its entrance and takes no press.
+    static bool enteringUnderPointer(const QQuickItem* item);
 
     void sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void typeText(const QString& text);

@@ -7,31 +7,34 @@ import Ostrel.Design
 import Ostrel.Titles
 import Ostrel.Launcher
 
-// The desktop details page: a tall hero over the backdrop with the header (logo, metadata,
-// overview, actions) and the back control, then the sections, each entering in turn.
+// The desktop details page's frame, for films and series alike: a tall hero over the backdrop
+// holding the header (or the skeleton while the details load) and the back control, then the
+// sections, in one scroll. The frame owns the entrance its parts follow.
 Item {
-    id: layout
-    required property DetailsPageModel details
-    property string surface: "desktop"
-    readonly property bool tv: layout.surface === "tv"
+    id: frame
     property string backdrop
-    property var hero: ({})
+    // The skeleton stands in the header's place, and no section shows.
+    property bool loading: false
+    // Starts the entrance: the page has its details.
+    property bool ready: false
+    // The header, laid at the hero's bottom-left within the side margins.
+    property alias header: headerSlot.data
+    default property alias sections: sectionColumn.data
+    property string scrollName: "desktop-detail:scroll"
     signal back()
-    signal openSources()
-    signal clearAsked()
-    signal openItem(var item)
 
     readonly property EntranceScope entrance: EntranceScope { }
-    readonly property bool ready: layout.details.status === "ready"
-    onReadyChanged: if (layout.ready) layout.entrance.start()
-    Component.onCompleted: if (layout.ready) layout.entrance.start()
+    readonly property real margin: width >= 1600 ? 64 : width >= 1200 ? 52 : 32
+    readonly property real heroHeight: Math.max(500, Math.min(940, 0.8 * height))
+    readonly property alias scroll: scroll
+    readonly property alias heroBlock: heroBlock
+    onReadyChanged: if (frame.ready) frame.entrance.start()
+    Component.onCompleted: if (frame.ready) frame.entrance.start()
 
     Flickable {
-        anchors.fill: parent
         id: scroll
-        objectName: "desktop-detail:scroll"
-        readonly property real margin: width >= 1600 ? 64 : width >= 1200 ? 52 : 32
-        readonly property real heroHeight: Math.max(500, Math.min(940, 0.8 * height))
+        objectName: frame.scrollName
+        anchors.fill: parent
         clip: true
         contentWidth: width
         contentHeight: desktopColumn.implicitHeight + 64
@@ -45,12 +48,12 @@ Item {
             Item {
                 id: heroBlock
                 width: scroll.width
-                height: scroll.heroHeight
+                height: frame.heroHeight
 
                 ZoomingBackdrop {
                     anchors.fill: parent
                     anchors.bottomMargin: 2
-                    source: layout.backdrop
+                    source: frame.backdrop
                 }
                 // The scrim keeps the text readable over any picture.
                 Rectangle {
@@ -70,32 +73,20 @@ Item {
                     }
                 }
 
-                DesktopDetailsHeader {
-                    x: scroll.margin
-                    width: Math.min(680, heroBlock.width - 2 * scroll.margin)
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 40
-                    visible: layout.details.status === "ready"
-                    entrance: layout.entrance
-                    title: layout.details.title
-                    logo: layout.details.logo
-                    logoPending: layout.details.logoPending
-                    metaTexts: layout.details.metaItems
-                    rating: layout.details.rating
-                    genres: layout.details.genres
-                    overview: layout.details.overview
-                    DetailsActionRow {
-                        details: layout.details
-                        surface: layout.surface
-                        onOpenSources: layout.openSources()
-                    }
+                Item {
+                    id: headerSlot
+                    visible: !frame.loading
+                    x: frame.margin
+                    y: 64
+                    width: Math.min(680, heroBlock.width - 2 * frame.margin)
+                    height: heroBlock.height - 40 - headerSlot.y
                 }
 
                 // The skeleton while the details load.
                 Column {
                     objectName: "desktop-detail:skeleton"
-                    visible: layout.details.status === "loading"
-                    x: scroll.margin
+                    visible: frame.loading
+                    x: frame.margin
                     anchors.bottom: parent.bottom
                     anchors.bottomMargin: 40
                     Rectangle { radius: 10; color: Theme.white08; width: 420; height: 72 }
@@ -109,52 +100,23 @@ Item {
                     Rectangle { width: 200; height: 48; radius: 24; color: Theme.white08 }
                 }
 
-                DetailsErrorPanel {
-                    model: layout.details
-                    visible: layout.details.status === "error"
-                    density: "section"
-                    x: scroll.margin
-                    width: Math.min(620, heroBlock.width - 2 * scroll.margin)
-                    height: implicitHeight
-                    anchors.bottom: parent.bottom
-                    anchors.bottomMargin: 40
-                }
-
                 DesignButton {
                     objectName: "desktop-detail:back"
                     focusId: "desktop-detail:back"
-                    x: scroll.margin - 8
+                    x: frame.margin - 8
                     y: 82
                     kind: "text"
                     icon: "icon.back"
                     text: L10n.text("Back", "Retour")
-                    onClicked: layout.back()
+                    onClicked: frame.back()
                 }
             }
 
-            StaggeredEntrance {
-                index: 6
-                scope: layout.entrance
-                visible: layout.details.cast.length > 0
-                DetailsCastSection {
-                    id: castSection
-                    entries: layout.details.cast
-                    x: scroll.margin
-                    width: scroll.width - scroll.margin
-                }
-            }
-            StaggeredEntrance {
-                index: 7
-                scope: layout.entrance
-                visible: layout.details.similar.length > 0
-                SimilarTitlesSection {
-                    id: similarSection
-                    items: layout.details.similar
-                    surface: layout.surface
-                    x: scroll.margin
-                    width: scroll.width - scroll.margin
-                    onOpened: function(item) { layout.openItem(item) }
-                }
+            Column {
+                id: sectionColumn
+                visible: !frame.loading
+                width: scroll.width
+                spacing: 34
             }
         }
     }

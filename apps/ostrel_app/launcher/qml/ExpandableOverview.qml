@@ -4,36 +4,25 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Launcher
 
-// A title's overview on a phone: four lines, then "Read more" opens the rest and "Read less"
-// closes it again; no toggle when it fits.
-Column {
+// A title's overview on a phone: the read-more text between the page's side margins.
+Item {
     id: overview
     property string text
     property string textName
     property string toggleName
-    property bool expanded: false
-    spacing: 8
+    property real sideMargin: 0
+    implicitHeight: expandable.implicitHeight
 
-    Text {
-        id: body
-        objectName: overview.textName
-        textFormat: Text.PlainText
-        width: overview.width
+    ExpandableText {
+        id: expandable
+        x: overview.sideMargin
+        width: overview.width - 2 * overview.sideMargin
         text: overview.text
-        wrapMode: Text.WordWrap
-        maximumLineCount: overview.expanded ? 1000 : 4
-        elide: Text.ElideRight
-        color: Qt.rgba(1, 1, 1, 0.82)
-        font: Theme.body2.font
-    }
-    Text {
-        objectName: overview.toggleName
-        textFormat: Text.PlainText
-        visible: body.truncated || overview.expanded
-        text: overview.expanded ? L10n.text("Read less", "Réduire") : L10n.text("Read more", "Lire la suite")
-        color: Theme.brandRed
-        font: Theme.label1.font
-        TapHandler { onTapped: overview.expanded = !overview.expanded }
+        readMoreLabel: L10n.text("Read more", "Lire la suite")
+        readLessLabel: L10n.text("Read less", "Réduire")
+        textName: overview.textName
+        toggleName: overview.toggleName
     }
 }

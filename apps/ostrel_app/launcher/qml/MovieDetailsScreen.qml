@@ -91,7 +91,7 @@ FocusScope {
         anchors.fill: parent
         focus: true
         readonly property string file: page.tv ? "TvMovieDetails.qml" : page.mobile ? "MobileDetailsScaffold.qml"
-                                                                      : "DesktopDetailsFrame.qml"
+                                                                      : "DesktopMovieDetailsBody.qml"
         function show() { layout.setSource(layout.file, { details: page.details, surface: page.surface }) }
         onFileChanged: layout.show()
         Component.onCompleted: layout.show()

@@ -21,6 +21,8 @@ Item {
     readonly property real progress: entry.timing === "scope" && entry.scope ? entry.scope.at(entry.place)
         : entry.timing === "own" ? Theme.easeInterval(Theme.curveEnter, entry.own, 60 * entry.place / entry.ownDuration, 1)
         : 1
+    // Early in its entrance a part is not yet where it is going: a press would land beside it.
+    readonly property bool blocksPointer: entry.progress < 0.35
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
@@ -53,5 +55,12 @@ Item {
         id: holder
         width: entry.width
         height: entry.height
+    }
+    MouseArea {
+        objectName: "entrance:pointer-guard"
+        anchors.fill: parent
+        visible: entry.blocksPointer
+        acceptedButtons: Qt.AllButtons
+        hoverEnabled: true
     }
 }

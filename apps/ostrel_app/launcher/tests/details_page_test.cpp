@@ -115,6 +115,15 @@ TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStoppe
     ASSERT_TRUE(run.waitUntil([&] { return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Resume"); }))
         << run.textOf(QStringLiteral("detail:play")).toStdString();
     EXPECT_TRUE(run.harness.find<QQuickItem>(QStringLiteral("detail:clearProgress"))->isVisible());
+    // The page is drawn again on the way back: its picture once every part has entered.
+    ASSERT_TRUE(run.waitUntil([&] {
+        for (const char* name : {"detail:logo", "desktop-detail:meta", "detail:overview", "detail:play"})
+            for (QQuickItem* item = run.harness.find<QQuickItem>(QString::fromLatin1(name)); item;
+                 item = item->parentItem())
+                if (item->opacity() < 1)
+                    return false;
+        return true;
+    }));
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-resume"));
 
     ASSERT_TRUE(run.click(QStringLiteral("detail:play")));
@@ -974,5 +983,54 @@ TEST(DetailsPage, OnMobileTheTitlesArrivalFadesInTheActionsTheTitleAndTheBody)
             EXPECT_DOUBLE_EQ(body->opacity(), 1.0);
             run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-title-arrived"));
         }
+    }
+}
+
+// A long overview keeps to four lines with "Read more"; a text of four lines or fewer has no
+// control; the control opens the whole text and closes it again.
+TEST(ExpandableText, OnlyATextLongerThanFourLinesOffersToReadMore)
+{
+    const struct {
+        int lines;
+        bool control;
+    } cases[] = {{1, false}, {4, false}, {5, true}, {9, true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.lines);
+        QStringList lines;
+        for (int i = 0; i < c.lines; ++i)
+            lines << QStringLiteral("Line %1").arg(i + 1);
+        QmlHarness harness;
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Launcher
+            ExpandableText {
+                width: 300
+                readMoreLabel: "Read more"
+                readLessLabel: "Read less"
+                textName: "expandable:text"
+                toggleName: "expandable:toggle"
+            })",
+                                     {{QStringLiteral("text"), lines.join(QLatin1Char('\n'))}}, QSize(320, 600)))
+            << harness.errors().toStdString();
+        auto* text = harness.find<QQuickItem>(QStringLiteral("expandable:text"));
+        auto* toggle = harness.find<QQuickItem>(QStringLiteral("expandable:toggle"));
+        ASSERT_TRUE(text && toggle);
+        harness.settle();
+        EXPECT_EQ(text->property("lineCount").toInt(), std::min(c.lines, 4));
+        EXPECT_EQ(toggle->isVisible(), c.control);
+        if (!c.control)
+            continue;
+        EXPECT_EQ(toggle->property("text").toString(), QStringLiteral("Read more"));
+        const auto tap = [&] {
+            const QPointF centre = toggle->mapToScene(QPointF(toggle->width() / 2, toggle->height() / 2));
+            QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
+            harness.settle();
+        };
+        tap();
+        EXPECT_EQ(text->property("lineCount").toInt(), c.lines);
+        EXPECT_EQ(toggle->property("text").toString(), QStringLiteral("Read less"));
+        tap();
+        EXPECT_EQ(text->property("lineCount").toInt(), 4);
+        EXPECT_EQ(toggle->property("text").toString(), QStringLiteral("Read more"));
     }
 }

@@ -149,6 +149,8 @@ Item {
         QQuickItem* item = harness.find<QQuickItem>(name);
         if (!item || !item->isVisible())
             return false;
+        if (!waitUntil([&] { return !QmlHarness::enteringUnderPointer(item); }))
+            return false;
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
         harness.settle();

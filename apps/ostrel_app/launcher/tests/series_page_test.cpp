@@ -212,6 +212,8 @@ Item {
             if (!item)
                 return false;
         }
+        if (!waitUntil([&] { return !item || !QmlHarness::enteringUnderPointer(item); }) || !item)
+            return false;
         const QPointF centre = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
         QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centre.toPoint());
         harness.settle();
