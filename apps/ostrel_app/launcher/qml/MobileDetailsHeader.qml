@@ -24,6 +24,8 @@ Item {
     property string title
     property string rating
     property string genreLine
+    // The details are on their way: the title's place holds placeholder blocks.
+    property bool loading: false
     // The page's entrance, which the backdrop and the title follow.
     property EntranceScope entrance: EntranceScope { value: 1 }
 
@@ -99,6 +101,17 @@ Item {
                 source: header.poster
                 fit: "cover"
             }
+        }
+        // Cross-fades with the title block as the title comes.
+        Column {
+            objectName: "mobile-detail:header-placeholder"
+            x: posterBox.width + 14
+            anchors.bottom: parent.bottom
+            spacing: 8
+            opacity: 1 - header.arrived
+            visible: header.loading || (header.known && header.arrived < 1)
+            Rectangle { width: 170; height: 24; radius: 14; color: Theme.white08 }
+            Rectangle { width: 120; height: 14; radius: 14; color: Theme.white08 }
         }
         Column {
             objectName: "mobile-detail:title-block"

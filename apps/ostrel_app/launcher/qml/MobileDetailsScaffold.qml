@@ -64,6 +64,7 @@ Item {
                 title: layout.details.status === "ready" ? layout.details.title : ""
                 rating: layout.details.rating
                 genreLine: layout.details.metadataLine
+                loading: layout.details.status === "loading"
             }
             Item { width: 1; height: 16 }
 

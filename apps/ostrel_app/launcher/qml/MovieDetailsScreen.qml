@@ -102,6 +102,8 @@ FocusScope {
             shown.hero = Qt.binding(() => page.hero)
             if (page.tv)
                 shown.routePage = Qt.binding(() => page.route.page || null)
+            if (page.mobile)
+                shown.safeBottom = Qt.binding(() => page.route.page ? (page.route.page.safeBottom || 0) : 0)
             shown.back.connect(page.goBack)
             shown.openSources.connect(page.openMovieStreamPicker)
             shown.clearAsked.connect(() => clearConfirm.confirmClearProgress(() => page.details.clearMovieProgress()))

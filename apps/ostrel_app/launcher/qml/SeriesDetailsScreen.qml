@@ -23,7 +23,7 @@ FocusScope {
     readonly property bool tv: page.surface === "tv"
     readonly property bool mobile: page.surface === "mobile"
     // The system's bottom inset: on a phone the page ends 32 above it.
-    property real safeBottom: 0
+    property real safeBottom: page.route.page ? (page.route.page.safeBottom || 0) : 0
     readonly property bool desktop: !page.tv && !page.mobile
     // Where the page's own top controls may start (below a window's buttons on mobile).
     readonly property real safeTop: page.route.page ? page.route.page.safeTop : 0
@@ -318,6 +318,7 @@ FocusScope {
                     title: page.ready ? page.series.title : ""
                     rating: page.series.rating
                     genreLine: page.series.metadataLine
+                    loading: page.series.status === "loading"
                 }
                 MobileDetailsBodyPlaceholder {
                     visible: page.mobile && page.series.status === "loading"

@@ -498,6 +498,33 @@ TEST(DetailsPage, OnTvTheFilmPageLoadsBehindPlaceholdersInThePagesShape)
     EXPECT_FALSE(skeleton->isVisible());
 }
 
+// On TV the backdrop layer is handed the film's backdrop, and without one its fallback key.
+TEST(DetailsPage, OnTvTheBackdropLayerHoldsTheBackdropOrItsFallbackKey)
+{
+    struct Case {
+        QByteArray film;
+        QString key;
+    };
+    QByteArray withBackdrop(kFilm);
+    withBackdrop.replace("\"runtime\"", "\"backdrop_path\": \"/wide.jpg\", \"runtime\"");
+    const QList<Case> cases = {{QByteArray(kFilm), QStringLiteral("detail:art:none")},
+                               {withBackdrop, QStringLiteral("/wide.jpg")}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key.toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        run.run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(c.film));
+        ASSERT_TRUE(run.openDetails(QStringLiteral("tv"), QSize(1280, 720))) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+        QQuickItem* layer = run.harness.find<QQuickItem>(QStringLiteral("tv-detail:backdrop-layer"));
+        ASSERT_TRUE(layer);
+        EXPECT_TRUE(layer->property("artKey").toString().endsWith(c.key))
+            << layer->property("artKey").toString().toStdString();
+        EXPECT_NEAR(layer->property("heroHeight").toDouble(), 0.63 * 720, 0.01);
+    }
+}
+
 // A search that ended with nothing says why, from the user's active sources, in the app's
 // language and on each surface; its action searches again or opens the sources' settings.
 TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)
@@ -935,11 +962,14 @@ TEST(DetailsPage, OnMobileTheTitlesArrivalFadesInTheActionsTheTitleAndTheBody)
         QQuickItem* block = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:title-block"));
         QQuickItem* body = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:body"));
         QQuickItem* skeleton = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:skeleton"));
-        ASSERT_TRUE(actions && block && body && skeleton);
+        QQuickItem* waiting = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:header-placeholder"));
+        ASSERT_TRUE(actions && block && body && skeleton && waiting);
         QTest::qWait(200);
         EXPECT_FALSE(actions->isVisible()) << "no title yet: no actions";
         EXPECT_FALSE(block->isVisible());
         EXPECT_TRUE(skeleton->isVisible());
+        EXPECT_TRUE(waiting->isVisible()) << "the title's place holds its placeholder";
+        EXPECT_DOUBLE_EQ(waiting->opacity(), 1.0);
         // The placeholder's foot: six round cast photos of 56, 8 apart, in a 72-high row.
         QQuickItem* castRow = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:skeleton-cast"));
         ASSERT_TRUE(castRow);
@@ -966,12 +996,14 @@ TEST(DetailsPage, OnMobileTheTitlesArrivalFadesInTheActionsTheTitleAndTheBody)
             QTest::qWait(120);
             EXPECT_GT(actions->opacity(), 0.0);
             EXPECT_LT(actions->opacity(), 1.0) << "still on its way a little later";
+            EXPECT_LT(waiting->opacity(), 1.0) << "the title's placeholder fades out meanwhile";
             run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-title-arriving"));
         }
         QTest::qWait(reduced ? 50 : 400);
         EXPECT_DOUBLE_EQ(actions->opacity(), 1.0);
         EXPECT_DOUBLE_EQ(block->opacity(), 1.0);
         EXPECT_FALSE(skeleton->isVisible());
+        EXPECT_FALSE(waiting->isVisible()) << "the title took its placeholder's place";
         // The favourite is right of the title's room, 12 from the edge without options.
         QQuickItem* favorite = run.harness.find<QQuickItem>(QStringLiteral("detail:favorite-mobile"));
         ASSERT_TRUE(favorite && favorite->isVisible());

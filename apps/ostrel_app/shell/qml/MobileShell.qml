@@ -72,6 +72,7 @@ FocusScope {
         mobileSafeTop: mobile.safeTop
         mobileBarShownAt: mobile.topBarShownAt
         mobileBottomInset: mobile.bottomInset
+        mobileBottomPadding: mobile.bottomPadding
     }
 
     TapHandler {

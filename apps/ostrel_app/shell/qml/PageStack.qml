@@ -23,6 +23,8 @@ Item {
     property real mobileSafeTop: 0
     property var mobileBarShownAt: null
     property real mobileBottomInset: 0
+    // The system's own inset at the foot of a phone's screen.
+    property real mobileBottomPadding: 0
     readonly property int count: repeater.count
     property bool ready: false
     // The routes before the signed-in app: no chrome, only the pages with a back bar keep
@@ -127,6 +129,9 @@ Item {
             // Pages that own the top of the screen place their own top controls below it.
             readonly property real safeTop: stack.shell && stack.shell.surface === "mobile" && !stack.startupRoutes
                                             ? stack.mobileSafeTop : 0
+            // Pages that run to the screen's foot end their content above the system's inset.
+            readonly property real safeBottom: stack.shell && stack.shell.surface === "mobile" && !stack.startupRoutes
+                                               ? stack.mobileBottomPadding : 0
             // On TV, top-level and details pages let the shell's ambient and backdrop layers
             // through; every other page hides what lies under it.
             readonly property bool opaque: !(stack.shell.surface === "tv"

@@ -680,6 +680,34 @@ TEST(MobileShell, PushedPagesKeepTheirHeaderClearOfTheTopBarAndTheWindowButtons)
     }
 }
 
+// A phone's system inset at the foot of the screen reaches the details pages, whose content
+// ends above it.
+TEST(MobileShell, TheDetailsPagesAreGivenTheScreensBottomInset)
+{
+    struct Case {
+        const char* path;
+        const char* page;
+    };
+    const Case cases[] = {{"/details/7", "detail:layout"}, {"/series/7", "route:series"}};
+    ShellFixture shell(AppSurface::mobile, {}, QSize(420, 860));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    QQuickItem* frame = shell.find("mobile-shell");
+    ASSERT_TRUE(frame);
+    frame->setProperty("bottomPadding", 34);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        shell.state->goOrPushShellRoute(QString::fromLatin1(c.path));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find(c.page) != nullptr; }, 2000));
+        QObject* page = shell.find(c.page);
+        // The film's page hands it to the layout it loads.
+        QObject* holder = std::string(c.page) == "detail:layout" ? page->property("item").value<QObject*>() : page;
+        ASSERT_TRUE(holder);
+        EXPECT_DOUBLE_EQ(holder->property("safeBottom").toDouble(), 34);
+        shell.harness.sendKey(Qt::Key_Escape);
+        shell.advance(1000);
+    }
+}
+
 } // namespace
 
 namespace {
