@@ -78,8 +78,6 @@ FocusScope {
                 desktop.feedPending = Qt.binding(() => page.home.feedPending)
                 desktop.favoriteItems = Qt.binding(() => page.home.favoriteItems)
                 desktop.continueEntries = Qt.binding(() => page.home.continueEntries)
-                desktop.openRequested.connect((item) => page.openItem(item))
-                desktop.navigate.connect((location) => page.go(location))
                 desktop.focus = true
             } else if (mobile) {
                 mobile.feed = Qt.binding(() => page.feed)
@@ -87,18 +85,27 @@ FocusScope {
                 mobile.favoriteItems = Qt.binding(() => page.home.favoriteItems)
                 mobile.continueEntries = Qt.binding(() => page.home.continueEntries)
                 mobile.featuredIsFavorite = Qt.binding(() => page.featuredIsFavorite)
-                mobile.openItem.connect((item, heroTag) => page.openItem(item, heroTag))
-                mobile.resumeEntry.connect((entry) => page.home.resume(entry.contentId))
-                mobile.openEntry.connect((entry) => page.openItem(entry.item))
-                mobile.removeEntry.connect((entry) => page.home.removeContinueEntry(entry.contentId))
-                mobile.refresh.connect(() => page.home.refreshHome())
-                mobile.playFeatured.connect((item) => page.home.playFeaturedItem(item))
-                mobile.openFeatured.connect((item) => page.openItem(item))
-                mobile.toggleFeaturedFavorite.connect((item) => page.home.toggleFavorite(item))
-                mobile.navigate.connect((location) => page.go(location))
                 mobile.focus = true
             }
         }
+    }
+    // What the desktop's and the phone's homes ask for.
+    Connections {
+        target: layout.item as DesktopHome
+        function onOpenRequested(item) { page.openItem(item) }
+        function onNavigate(location) { page.go(location) }
+    }
+    Connections {
+        target: layout.item as MobileHome
+        function onOpenItem(item, heroTag) { page.openItem(item, heroTag) }
+        function onResumeEntry(entry) { page.home.resume(entry.contentId) }
+        function onOpenEntry(entry) { page.openItem(entry.item) }
+        function onRemoveEntry(entry) { page.home.removeContinueEntry(entry.contentId) }
+        function onRefresh() { page.home.refreshHome() }
+        function onPlayFeatured(item) { page.home.playFeaturedItem(item) }
+        function onOpenFeatured(item) { page.openItem(item) }
+        function onToggleFeaturedFavorite(item) { page.home.toggleFavorite(item) }
+        function onNavigate(location) { page.go(location) }
     }
     function loadLayout() {
         const source = page.tv ? "" : page.mobile ? "qrc:/Ostrel/Home/qml/MobileHome.qml"
