@@ -81,3 +81,15 @@ function openValuePickerSheet(row, context) {
     sheet.present(row)
     return sheet
 }
+
+// On the desktop surface the child is held to at most maxWidth (1080 when not given) and placed
+// at the centre of its parent's width (its top stays where it is); on mobile and TV it is left
+// as it is. Answers the child.
+function constrainDesktopWidth(surface, child, maxWidth) {
+    if (surface !== "desktop" || !child)
+        return child
+    const limit = maxWidth === undefined ? 1080 : maxWidth
+    child.width = Qt.binding(() => child.parent ? Math.min(limit, child.parent.width) : limit)
+    child.x = Qt.binding(() => child.parent ? (child.parent.width - child.width) / 2 : 0)
+    return child
+}

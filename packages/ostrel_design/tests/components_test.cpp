@@ -756,6 +756,55 @@ TEST_F(Components, TheBackButtonBarStandsAtTheSettingsPageInsetsOfItsWidth)
     EXPECT_EQ(insets.settingsPageInsets(800, 120).value(QStringLiteral("top")).toReal(), 0);
 }
 
+TEST_F(Components, OnlyTheTvSurfaceWrapsASubtreeAndOnlyTheDesktopLimitsItsWidth)
+{
+    for (const char* surface : {"tv", "desktop", "mobile"}) {
+        SCOPED_TRACE(surface);
+        h.context().theme()->setSurface(QString::fromLatin1(surface));
+        load(R"(
+            property Item wrapped
+            property Item wrappedAgain
+            Item {
+                id: place
+                objectName: "place"
+                width: 1400; height: 300
+                Rectangle { objectName: "under"; anchors.fill: parent }
+                Rectangle { id: child; objectName: "child"; width: 100; height: 50; anchors.centerIn: parent }
+                Rectangle { objectName: "over"; anchors.fill: parent }
+                Item { id: wide; objectName: "wide"; width: parent.width; height: 10 }
+            }
+            Component.onCompleted: {
+                root.wrapped = SurfaceHelpers.wrapForTvSurface(root, child)
+                root.wrappedAgain = SurfaceHelpers.wrapForTvSurface(root, child)
+                ScreenHelpers.constrainDesktopWidth(Theme.surface, wide, 720)
+            }
+        )",
+             {1400, 300});
+        const bool tv = std::string_view(surface) == "tv";
+        QQuickItem* place = find("place");
+        QQuickItem* child = find("child");
+        auto* wrapped = h.qml.root()->property("wrapped").value<QQuickItem*>();
+        ASSERT_TRUE(place && child && wrapped);
+        EXPECT_EQ(h.qml.root()->property("wrappedAgain").value<QQuickItem*>(), wrapped);
+        EXPECT_EQ(wrapped == child, !tv);
+        EXPECT_EQ(wrapped->property("tvSurfaceRoot").toBool(), tv);
+        EXPECT_EQ(wrapped->parentItem(), place);
+        // It keeps the child's place: same spot on screen, same order among its siblings.
+        EXPECT_EQ(child->mapToScene(QPointF(0, 0)), QPointF(650, 125));
+        const QList<QQuickItem*> order = place->childItems();
+        EXPECT_LT(order.indexOf(find("under")), order.indexOf(wrapped));
+        EXPECT_LT(order.indexOf(wrapped), order.indexOf(find("over")));
+
+        QQuickItem* wide = find("wide");
+        const bool desktop = std::string_view(surface) == "desktop";
+        EXPECT_EQ(wide->width(), desktop ? 720 : 1400);
+        EXPECT_EQ(wide->x(), desktop ? 340 : 0);
+        place->setWidth(600);
+        EXPECT_EQ(wide->width(), 600);
+        EXPECT_EQ(wide->x(), 0);
+    }
+}
+
 TEST(PresenceSet, NotifiesForTheFirstHolderAndWhenTheLastLeaves)
 {
     PresenceSet set;

@@ -89,147 +89,153 @@ Item {
         contentHeight: body.implicitHeight + 48
         clip: true
 
-        Column {
-            id: body
-            width: Math.min(scroller.width - 48, Theme.surface === "desktop" && !Theme.tv ? 720 : scroller.width - 48)
-            x: (scroller.width - width) / 2
+        Item {
+            x: 24
             y: 24
-            spacing: 0
+            width: scroller.width - 48
+            height: body.implicitHeight
 
-            Text {
-                textFormat: Text.PlainText
-                text: L10n.text("Account", "Compte")
-                font: Theme.label2.font
-                color: Theme.white70
-            }
-            Text {
-                textFormat: Text.PlainText
-                objectName: "profile-editor:title"
-                topPadding: 4
-                bottomPadding: 20
-                text: page.editor.editMode ? L10n.text("Edit profile", "Modifier le profil") : L10n.text("Create profile", "Créer un profil")
-                font: Theme.headline2.font
-                color: Theme.textPrimary
-            }
+            Column {
+                id: body
+                width: parent.width
+                spacing: 0
+                Component.onCompleted: ScreenHelpers.constrainDesktopWidth(Theme.surface, body, 720)
 
-            SettingsGroup {
-                width: parent.width
-                title: L10n.text("Profile name", "Nom du profil")
-                padding: 4
-                DesignTextField {
-                    id: nameField
-                    x: 12
-                    width: parent.width - 24
-                    fieldKey: "profile-editor:name"
-                    prefixIcon: "icon.profile"
-                    hint: L10n.text("Shown on the profile picker.", "Affiché sur le sélecteur de profils.")
-                    Component.onCompleted: {
-                        nameField.input.placeholderText = L10n.text("Ex. Living room, Kid, Guest", "Ex. Salon, Enfant, Invité")
-                        nameField.input.inputMethodHints = Qt.ImhNoPredictiveText
-                    }
-                    onSubmitted: if (Theme.surface === "desktop" && !Theme.tv) page.save()
+                Text {
+                    textFormat: Text.PlainText
+                    text: L10n.text("Account", "Compte")
+                    font: Theme.label2.font
+                    color: Theme.white70
                 }
-            }
-            Item { width: 1; height: 16 }
-            SettingsGroup {
-                width: parent.width
-                title: "Avatar"
-                padding: 4
-                Column {
-                    x: 12
-                    width: parent.width - 24
-                    topPadding: 12
-                    bottomPadding: 12
-                    spacing: 16
-                    AvatarPreview {
-                        width: parent.width
-                        avatarKey: page.currentAvatarKey
-                        profileName: nameField.text
-                    }
-                    AvatarGrid {
-                        objectName: "profile-editor:avatars"
-                        width: parent.width
-                        selectedKey: page.currentAvatarKey
-                        onChosen: (key) => page.chosenAvatarKey = key
-                    }
+                Text {
+                    textFormat: Text.PlainText
+                    objectName: "profile-editor:title"
+                    topPadding: 4
+                    bottomPadding: 20
+                    text: page.editor.editMode ? L10n.text("Edit profile", "Modifier le profil") : L10n.text("Create profile", "Créer un profil")
+                    font: Theme.headline2.font
+                    color: Theme.textPrimary
                 }
-            }
-            Item { width: 1; height: 16 }
-            SettingsGroup {
-                width: parent.width
-                title: L10n.text("Optional PIN", "PIN optionnel")
-                padding: 4
-                Column {
-                    x: 12
-                    width: parent.width - 24
-                    topPadding: 8
-                    bottomPadding: 8
-                    spacing: 16
-                    Text {
-                        textFormat: Text.PlainText
-                        objectName: "profile-editor:pin-line"
-                        width: parent.width
-                        text: page.found && page.edited.isProtected
-                              ? L10n.text("Leave empty to keep the current PIN. Enter a new code to replace it.", "Laisse vide pour conserver le PIN actuel. Saisis un nouveau code pour le remplacer.")
-                              : L10n.text("Add a PIN to protect this profile.", "Ajoute un PIN pour protéger l’accès à ce profil.")
-                        font: Theme.body2.font
-                        color: Theme.white70
-                        wrapMode: Text.Wrap
-                    }
+
+                SettingsGroup {
+                    width: parent.width
+                    title: L10n.text("Profile name", "Nom du profil")
+                    padding: 4
                     DesignTextField {
-                        id: pinField
-                        width: parent.width
-                        fieldKey: "profile-editor:pin"
-                        prefixIcon: "icon.lock"
-                        password: true
-                        inputMethodHints: Qt.ImhDigitsOnly
+                        id: nameField
+                        x: 12
+                        width: parent.width - 24
+                        fieldKey: "profile-editor:name"
+                        prefixIcon: "icon.profile"
+                        hint: L10n.text("Shown on the profile picker.", "Affiché sur le sélecteur de profils.")
                         Component.onCompleted: {
-                            pinField.input.maximumLength = 4
-                            pinField.input.placeholderText = L10n.text("4 digits", "4 chiffres")
+                            nameField.input.placeholderText = L10n.text("Ex. Living room, Kid, Guest", "Ex. Salon, Enfant, Invité")
+                            nameField.input.inputMethodHints = Qt.ImhNoPredictiveText
+                        }
+                        onSubmitted: if (Theme.surface === "desktop" && !Theme.tv) page.save()
+                    }
+                }
+                Item { width: 1; height: 16 }
+                SettingsGroup {
+                    width: parent.width
+                    title: "Avatar"
+                    padding: 4
+                    Column {
+                        x: 12
+                        width: parent.width - 24
+                        topPadding: 12
+                        bottomPadding: 12
+                        spacing: 16
+                        AvatarPreview {
+                            width: parent.width
+                            avatarKey: page.currentAvatarKey
+                            profileName: nameField.text
+                        }
+                        AvatarGrid {
+                            objectName: "profile-editor:avatars"
+                            width: parent.width
+                            selectedKey: page.currentAvatarKey
+                            onChosen: (key) => page.chosenAvatarKey = key
                         }
                     }
                 }
-            }
-
-            Item { width: 1; height: 14; visible: page.editor.errorText.length > 0 }
-            Rectangle {
-                objectName: "profile-editor:error"
-                visible: page.editor.errorText.length > 0
-                width: parent.width
-                height: errorRow.implicitHeight + 24
-                radius: 12
-                color: Qt.rgba(Theme.accentRed.r, Theme.accentRed.g, Theme.accentRed.b, 0.07)
-                border.color: Qt.rgba(Theme.accentRed.r, Theme.accentRed.g, Theme.accentRed.b, 0.35)
-                Row {
-                    id: errorRow
-                    x: 14
-                    y: 12
-                    spacing: 10
-                    Icon { width: 17; height: 17; name: "icon.error"; color: Theme.errorRed }
-                    Text {
-                        textFormat: Text.PlainText
-                        objectName: "profile-editor:error-text"
-                        width: body.width - 28 - 27
-                        text: page.editor.errorText
-                        font: Theme.body2.font
-                        color: Theme.errorRed
-                        wrapMode: Text.Wrap
+                Item { width: 1; height: 16 }
+                SettingsGroup {
+                    width: parent.width
+                    title: L10n.text("Optional PIN", "PIN optionnel")
+                    padding: 4
+                    Column {
+                        x: 12
+                        width: parent.width - 24
+                        topPadding: 8
+                        bottomPadding: 8
+                        spacing: 16
+                        Text {
+                            textFormat: Text.PlainText
+                            objectName: "profile-editor:pin-line"
+                            width: parent.width
+                            text: page.found && page.edited.isProtected
+                                  ? L10n.text("Leave empty to keep the current PIN. Enter a new code to replace it.", "Laisse vide pour conserver le PIN actuel. Saisis un nouveau code pour le remplacer.")
+                                  : L10n.text("Add a PIN to protect this profile.", "Ajoute un PIN pour protéger l’accès à ce profil.")
+                            font: Theme.body2.font
+                            color: Theme.white70
+                            wrapMode: Text.Wrap
+                        }
+                        DesignTextField {
+                            id: pinField
+                            width: parent.width
+                            fieldKey: "profile-editor:pin"
+                            prefixIcon: "icon.lock"
+                            password: true
+                            inputMethodHints: Qt.ImhDigitsOnly
+                            Component.onCompleted: {
+                                pinField.input.maximumLength = 4
+                                pinField.input.placeholderText = L10n.text("4 digits", "4 chiffres")
+                            }
+                        }
                     }
                 }
+
+                Item { width: 1; height: 14; visible: page.editor.errorText.length > 0 }
+                Rectangle {
+                    objectName: "profile-editor:error"
+                    visible: page.editor.errorText.length > 0
+                    width: parent.width
+                    height: errorRow.implicitHeight + 24
+                    radius: 12
+                    color: Qt.rgba(Theme.accentRed.r, Theme.accentRed.g, Theme.accentRed.b, 0.07)
+                    border.color: Qt.rgba(Theme.accentRed.r, Theme.accentRed.g, Theme.accentRed.b, 0.35)
+                    Row {
+                        id: errorRow
+                        x: 14
+                        y: 12
+                        spacing: 10
+                        Icon { width: 17; height: 17; name: "icon.error"; color: Theme.errorRed }
+                        Text {
+                            textFormat: Text.PlainText
+                            objectName: "profile-editor:error-text"
+                            width: body.width - 28 - 27
+                            text: page.editor.errorText
+                            font: Theme.body2.font
+                            color: Theme.errorRed
+                            wrapMode: Text.Wrap
+                        }
+                    }
+                }
+                Item { width: 1; height: 24 }
+                DialogActions {
+                    width: parent.width
+                    tone: "neutral"
+                    busy: page.editor.busy
+                    confirmLabel: page.editor.editMode ? L10n.text("Save", "Enregistrer") : L10n.text("Create", "Créer")
+                    cancelLabel: L10n.text("Cancel", "Annuler")
+                    confirmKey: "profile-editor:save"
+                    cancelKey: "profile-editor:cancel"
+                    onConfirmed: page.save()
+                    onCancelled: if (!page.editor.busy) page.close()
+                }
+                Item { width: 1; height: 8 }
             }
-            Item { width: 1; height: 24 }
-            DialogActions {
-                width: parent.width
-                tone: "neutral"
-                busy: page.editor.busy
-                confirmLabel: page.editor.editMode ? L10n.text("Save", "Enregistrer") : L10n.text("Create", "Créer")
-                cancelLabel: L10n.text("Cancel", "Annuler")
-                confirmKey: "profile-editor:save"
-                cancelKey: "profile-editor:cancel"
-                onConfirmed: page.save()
-                onCancelled: if (!page.editor.busy) page.close()
-            }
-            Item { width: 1; height: 8 }
         }
     }
 }

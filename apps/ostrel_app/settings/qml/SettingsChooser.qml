@@ -139,6 +139,7 @@ Item {
                 height: panel.height - y - 16
                 active: chooser.shown
                 sourceComponent: chooser.content
+                Component.onCompleted: SurfaceHelpers.wrapForTvSurface(chooser, holder)
             }
         }
     }

@@ -295,6 +295,14 @@ TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyA
         const QRectF outer = frame->mapRectToScene(QRectF(0, 0, frame->width(), frame->height()));
         return outer.contains(inner);
     };
+    // On TV the chooser's content is held by the TV surface's root; elsewhere by nothing of it.
+    const auto listInsideTvSurfaceRoot = [&] {
+        for (QQuickItem* at = item(QStringLiteral("audio-language:list")); at; at = at->parentItem()) {
+            if (at->property("tvSurfaceRoot").toBool())
+                return true;
+        }
+        return false;
+    };
     ASSERT_TRUE(show("LanguageSettingsScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
     // "System" names what it follows.
     EXPECT_EQ(
@@ -304,6 +312,7 @@ TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyA
     click(QStringLiteral("settings:audio-language"));
     ASSERT_TRUE(shown(QStringLiteral("audio-language:list")));
     EXPECT_TRUE(listFitsItsFrame());
+    EXPECT_FALSE(listInsideTvSurfaceRoot());
     // Typed key by key: each letter rebuilds the list, and the field keeps the keys.
     click(QStringLiteral("audio-language:search"));
     for (const QChar letter : QStringLiteral("espanol")) {
@@ -353,6 +362,7 @@ TEST_F(SettingsScreens, TheAudioChooserFindsLanguagesByFoldedNamesAndWritesOnlyA
         return focusedId(harness.window()) == QStringLiteral("preferences:playback-language:app");
     })) << focusedId(harness.window()).toStdString();
     EXPECT_TRUE(listFitsItsFrame());
+    EXPECT_TRUE(listInsideTvSurfaceRoot());
     shot(test, QStringLiteral("tv-chooser"));
 
     // A stored language far down the list has the focus when the chooser opens.

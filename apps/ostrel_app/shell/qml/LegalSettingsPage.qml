@@ -36,9 +36,11 @@ SettingsPage {
     }
 
     Rectangle {
+        id: documentBox
         objectName: "legal:document"
         visible: !page.tv
         width: parent.width
+        Component.onCompleted: ScreenHelpers.constrainDesktopWidth(Theme.surface, documentBox)
         height: Math.max(420, page.height - 160)
         radius: 16
         color: Theme.white04

@@ -414,20 +414,14 @@ Item {
             id: confirmKeys
             anchors.fill: parent
             focus: confirm.open
-            TvSurfaceRoot {
-                id: tvRoot
-                objectName: "source-detail:confirm-tv-root"
-                anchors.fill: parent
-                visible: Theme.tv
-            }
             Item {
-                id: plainRoot
+                id: confirmBox
                 anchors.fill: parent
-                visible: !Theme.tv
-            }
-            Item {
-                parent: Theme.tv ? tvRoot : plainRoot
-                anchors.fill: parent
+                Component.onCompleted: {
+                    const root = SurfaceHelpers.wrapForTvSurface(page, confirmBox)
+                    if (root !== confirmBox)
+                        root.objectName = "source-detail:confirm-tv-root"
+                }
                 Repeater {
                     model: confirm.open ? 1 : 0
                     delegate: ConfirmDialogContent {

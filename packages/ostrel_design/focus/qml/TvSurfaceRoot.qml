@@ -6,6 +6,8 @@ import QtQuick
 // Marks a subtree as drawn for the TV surface; it holds its child and nothing else.
 Item {
     default property alias content: holder.data
+    // How wrapForTvSurface knows a subtree it was given is wrapped already.
+    readonly property bool tvSurfaceRoot: true
 
     implicitWidth: holder.childrenRect.width
     implicitHeight: holder.childrenRect.height
