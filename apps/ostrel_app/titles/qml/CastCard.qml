@@ -24,12 +24,11 @@ Column {
     width: card.slot
     spacing: card.compact ? 8 : 10
 
-    FocusableTile {
+    FocusFrame {
         id: tile
         objectName: "cast:" + card.name
         region: "tv-page"
         focusId: "cast:" + card.name
-        showHighlight: false
         width: card.slot
         height: card.slot
         Item {
