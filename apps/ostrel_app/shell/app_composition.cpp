@@ -25,10 +25,12 @@
 #include "shell/account_flows.h"
 #include "shell/app_settings_services.h"
 #include "shell/error_reporting.h"
+#include "shell/legal_documents.h"
 #include "shell/shell_holders.h"
 #include "shell/shell_log.h"
 #include "shell/startup_gate.h"
 #include "shell/user_data_reset.h"
+#include "sources/auth_pages_state.h"
 #include "sources/source_sync_state.h"
 #include "state/state_container.h"
 #include "storage/database_factory.h"
@@ -93,6 +95,12 @@ StateContainer& AppComposition::start()
                                    appSettingsServices(), appSettingsMaintenance(),
                                    // The profile screens read the bootstrap and select through the shell.
                                    appAccountProfilesView(), appProfileScreensEnvironment(),
+                                   // The sign-up's legal links open the makers' documents.
+                                   legalDocumentOpenerSource.overrideWithValue(
+                                       LegalDocumentOpener([](const QString& page, const QString& language) {
+                                           if (const std::optional<LegalPage> which = enumFromWireText<LegalPage>(page))
+                                               openLegalDocument(*which, language);
+                                       })),
                                    // The TV search page shows the home's trending titles.
                                    homeRowsForSearch(),
                                    // "More like this" of the details pages is drawn from the home's rows.

@@ -200,6 +200,17 @@ void AuthFormState::clearError()
     emit changed();
 }
 
+void AuthFormState::openLegalDocument(const QString& page)
+{
+    if (!isAttached())
+        return;
+    const LegalDocumentOpener open = container().read(legalDocumentOpenerSource);
+    if (!open)
+        return;
+    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(this));
+    open(page, language && language->isFrench() ? QStringLiteral("fr") : QStringLiteral("en"));
+}
+
 void AuthFormState::finishPanel(const QString& errorText, bool signedIn)
 {
     m_busy = false;

@@ -11,6 +11,7 @@
 #include <QString>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
 #include <memory>
 
 namespace ostrel {
@@ -21,6 +22,14 @@ struct DeviceSignInState;
 
 // The host of a verification address followed by its path: what the user is told to open.
 QString shortVerificationAddress(const QString& address);
+
+#ifndef Q_MOC_RUN
+// Opens a legal document ("terms" or "privacy") in the browser for the UI language ("fr" or
+// "en"); given by the shell, which knows the makers' site. Nothing opens without it.
+using LegalDocumentOpener = std::function<void(const QString& page, const QString& language)>;
+inline const ComputedHolder<LegalDocumentOpener> legalDocumentOpenerSource{"legalDocumentOpener",
+                                                                           [](Ref&) { return LegalDocumentOpener(); }};
+#endif
 
 // One e-mail form of the onboarding: one submit at a time, its first failing check or the
 // server's refusal as the one error text. A result that arrives after the page is gone is
@@ -49,6 +58,9 @@ public:
                                         const QString& confirmation);
 
     Q_INVOKABLE void clearError();
+
+    // A link of the sign-up's legal sentence: the document in the browser.
+    Q_INVOKABLE void openLegalDocument(const QString& page);
 
     // "Password reset. Sign in with your new password." as a notice.
     Q_INVOKABLE void notePasswordReset();

@@ -83,6 +83,8 @@ struct AuthFixture {
             syncOpQueueSource.overrideWith(
                 [](Ref&) { return SyncOpQueueCallback([](SyncOp) { return test::readyDone(); }); }),
             userDataDatabasePath.overrideWithValue(dir.file(QStringLiteral("ostrel_sync.db"))),
+            legalDocumentOpenerSource.overrideWithValue(LegalDocumentOpener(
+                [this](const QString& page, const QString& language) { openedDocuments << page + u':' + language; })),
             guideMetaReaderState.overrideWith([this](Ref&) {
                 return std::make_shared<GuideStore>(
                     GuideStore::Options{.http = {}, .reporter = &reporter, .clock = &clock, .supportDirectory = {}});
@@ -265,6 +267,8 @@ struct AuthFixture {
 
     bool tv;
     QStringList mail;
+    // The legal documents the pages asked the browser for, as "page:language".
+    QStringList openedDocuments;
     tools::AccountServer server{test::accountServerTestOptions()};
     test::TempDir dir;
     FakeClock clock;
@@ -312,6 +316,19 @@ TEST(AuthScreens, ANewUserSignsUpByEmailOnEachSurface)
         f.key(Qt::Key_Return);
         ASSERT_TRUE(f.waitFor(QStringLiteral("route:register")));
         ASSERT_TRUE(f.waitFor(QStringLiteral("register:email")));
+
+        // Off TV the legal sentence names its two documents as links that open them; on TV
+        // they are plain words.
+        QQuickItem* legal = f.find(QStringLiteral("register:legal-notice"));
+        ASSERT_TRUE(legal);
+        const QString sentence = legal->property("text").toString();
+        for (const char* document : {"terms", "privacy"})
+            EXPECT_EQ(sentence.contains(QStringLiteral("<a href=\"%1\"").arg(QLatin1String(document))), !f.tv)
+                << document;
+        if (!f.tv) {
+            QMetaObject::invokeMethod(legal, "linkActivated", Q_ARG(QString, QStringLiteral("privacy")));
+            EXPECT_EQ(f.openedDocuments, QStringList{QStringLiteral("privacy:en")});
+        }
 
         // A password too short is refused before any request.
         ASSERT_TRUE(f.fill(QStringLiteral("register:email"), QStringLiteral("new@example.com")));

@@ -394,6 +394,8 @@ Item {
                         visible: screen.mode === "register"
                         width: parent.width
                         horizontalAlignment: screen.tv ? Text.AlignLeft : Text.AlignHCenter
+                        links: true
+                        onDocumentRequested: (document) => screen.form.openLegalDocument(document)
                     }
                     Item { visible: screen.tv && screen.mode === "login"; width: 1; height: 10 }
                     DesignButton {

@@ -187,6 +187,8 @@ FocusScope {
                 lineHeight: 1.45
                 font.family: Theme.body3.font.family
                 font.pixelSize: Theme.tv ? 16 : 12
+                links: true
+                onDocumentRequested: (document) => page.form.openLegalDocument(document)
             }
         }
     }
@@ -211,6 +213,8 @@ FocusScope {
                 lineHeight: 1.45
                 font.family: Theme.body3.font.family
                 font.pixelSize: Theme.tv ? 16 : 12
+                links: true
+                onDocumentRequested: (document) => page.form.openLegalDocument(document)
             }
         }
     }
