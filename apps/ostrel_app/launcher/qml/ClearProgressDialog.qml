@@ -16,7 +16,14 @@ FocusScope {
     // The clear asked for: run only on confirm.
     property var clearAction: null
 
+    // Once the theme is known, at the first ask: on TV the dialog is drawn for TV.
+    function holdForTv() {
+        const root = SurfaceHelpers.wrapForTvSurface(dialog, box)
+        if (root !== box)
+            root.objectName = "detail:clear-tv-root"
+    }
     function confirmClearProgress(clear) {
+        dialog.holdForTv()
         dialog.clearAction = clear
         dialog.returnFocus = dialog.Window.activeFocusItem
         dialog.open = true
@@ -44,28 +51,33 @@ FocusScope {
     TvOverlayScope {
         anchors.fill: parent
         focus: true
-        ConfirmDialogContent {
-            anchors.centerIn: parent
-            width: Math.min(dialog.width - 40, implicitWidth)
-            title: L10n.text("Clear progress?", "Effacer la progression ?")
-            message: L10n.text("Your progress in this title will be cleared.", "Ta progression dans ce titre sera effacée.")
-            MouseArea { anchors.fill: parent; z: -1 }
-            DialogActions {
-                id: actions
-                width: parent ? parent.width : 0
-                confirmLabel: L10n.text("Clear progress", "Effacer la progression")
-                cancelLabel: L10n.text("Cancel", "Annuler")
-                confirmKey: "detail:clear-confirm"
-                cancelKey: "detail:clear-cancel"
-                tone: "destructive"
-                onConfirmed: {
-                    const clear = dialog.clearAction
-                    dialog.clearAction = null
-                    dialog.close()
-                    if (clear)
-                        clear()
+        // Held by a TV surface root on the TV theme (see holdForTv).
+        Item {
+            id: box
+            anchors.fill: parent
+            ConfirmDialogContent {
+                anchors.centerIn: parent
+                width: Math.min(dialog.width - 40, implicitWidth)
+                title: L10n.text("Clear progress?", "Effacer la progression ?")
+                message: L10n.text("Your progress in this title will be cleared.", "Ta progression dans ce titre sera effacée.")
+                MouseArea { anchors.fill: parent; z: -1 }
+                DialogActions {
+                    id: actions
+                    width: parent ? parent.width : 0
+                    confirmLabel: L10n.text("Clear progress", "Effacer la progression")
+                    cancelLabel: L10n.text("Cancel", "Annuler")
+                    confirmKey: "detail:clear-confirm"
+                    cancelKey: "detail:clear-cancel"
+                    tone: "destructive"
+                    onConfirmed: {
+                        const clear = dialog.clearAction
+                        dialog.clearAction = null
+                        dialog.close()
+                        if (clear)
+                            clear()
+                    }
+                    onCancelled: dialog.close()
                 }
-                onCancelled: dialog.close()
             }
         }
     }

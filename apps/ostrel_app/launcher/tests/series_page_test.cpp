@@ -680,6 +680,10 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeysAndClea
         EXPECT_EQ(run.harness.find<QQuickItem>(QStringLiteral("confirm-dialog:title"))->property("text").toString(),
                   QStringLiteral("Clear progress?"));
         EXPECT_TRUE(run.focused(QStringLiteral("detail:clear-cancel")));
+        // The dialog is held by the TV surface's root.
+        QQuickItem* root = run.harness.find<QQuickItem>(QStringLiteral("detail:clear-tv-root"));
+        ASSERT_TRUE(root);
+        EXPECT_TRUE(root->isAncestorOf(run.harness.find<QQuickItem>(QStringLiteral("confirm-dialog:title"))));
     };
     askToClear();
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-clear-asked"));
