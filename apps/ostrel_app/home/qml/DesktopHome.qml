@@ -60,6 +60,18 @@ FocusScope {
             event.accepted = desktop.moveFocus(event.key === Qt.Key_Down ? 1 : -1)
     }
 
+    // A card's secondary click, at a point of the scene: "More Info" opens the title; the
+    // favourite entry adds it to the profile's favourites or takes it out (signed out, the page
+    // asks to sign in first).
+    function localResultContextMenu(item, sceneX, sceneY) {
+        const at = desktop.mapFromItem(null, sceneX, sceneY)
+        cardMenu.returnTo = desktop.Window.activeFocusItem
+        cardMenu.item = item
+        cardMenu.forceActiveFocus()
+        menuCard.x = Math.max(8, Math.min(at.x, desktop.width - menuCard.width - 8))
+        menuCard.y = Math.max(8, Math.min(at.y, desktop.height - menuCard.height - 8))
+    }
+
     // The rail of one add-on catalogue: its page's titles under "<source> · <catalogue>".
     component AddonCatalogRail: PosterScrollRow {
         id: addonRail
@@ -157,6 +169,8 @@ FocusScope {
                 edgeInset: desktop.horizontalInset
                 posterHeight: 264
                 onActivated: (item) => desktop.openRequested(item)
+                cardMenu: true
+                onCardMenuRequested: (item, x, y) => desktop.localResultContextMenu(item, x, y)
             }
             Repeater {
                 model: desktop.feed.rows
@@ -171,6 +185,8 @@ FocusScope {
                     posterHeight: modelData.kind === "top10" ? 252 : 264
                     busyId: desktop.home.busyId
                     onActivated: (item) => desktop.openRequested(item)
+                    cardMenu: true
+                    onCardMenuRequested: (item, x, y) => desktop.localResultContextMenu(item, x, y)
                 }
             }
             // The add-on catalogues, under the feed.
@@ -181,6 +197,87 @@ FocusScope {
                     edgeInset: desktop.horizontalInset
                     posterHeight: 264
                     onActivated: (item) => desktop.home.openAddonItem(item)
+                }
+            }
+        }
+    }
+
+    FocusScope {
+        id: cardMenu
+        objectName: "home:context-menu"
+        property var item: null
+        // Where the focus was, to go back there when the menu closes.
+        property Item returnTo: null
+        function close() {
+            cardMenu.item = null
+            if (cardMenu.returnTo)
+                cardMenu.returnTo.forceActiveFocus()
+            cardMenu.returnTo = null
+        }
+        Keys.onEscapePressed: cardMenu.close()
+        readonly property bool favorite: cardMenu.item !== null && desktop.home.favoriteIds.indexOf(cardMenu.item.id) >= 0
+        anchors.fill: parent
+        visible: cardMenu.item !== null
+        z: 20
+        // A click anywhere else closes it, and reaches nothing under it.
+        MouseArea {
+            anchors.fill: parent
+            acceptedButtons: Qt.LeftButton | Qt.RightButton
+            onClicked: cardMenu.close()
+        }
+        component MenuEntry: Rectangle {
+            id: entry
+            property string text
+            signal picked()
+            x: 1
+            width: menuCard.width - 2
+            height: 48
+            radius: 13
+            color: entryHover.containsMouse ? Theme.white08 : "transparent"
+            Text {
+                textFormat: Text.PlainText
+                anchors.verticalCenter: parent.verticalCenter
+                x: 16
+                text: entry.text
+                color: Theme.textPrimary
+            }
+            MouseArea {
+                id: entryHover
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: entry.picked()
+            }
+        }
+        Rectangle {
+            id: menuCard
+            width: 220
+            height: 2 * 48 + 2
+            radius: 14
+            color: "#12141D"
+            border.width: 1
+            border.color: Theme.white10
+            MenuEntry {
+                objectName: "home:context-open"
+                y: 1
+                text: L10n.text("More Info", "Plus d'infos")
+                onPicked: {
+                    const picked = cardMenu.item
+                    cardMenu.close()
+                    if (picked)
+                        desktop.openRequested(picked)
+                }
+            }
+            MenuEntry {
+                objectName: "home:context-favorite"
+                y: 49
+                text: cardMenu.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
+                                        : L10n.text("Add to favorites", "Ajouter aux favoris")
+                onPicked: {
+                    const picked = cardMenu.item
+                    cardMenu.close()
+                    if (picked)
+                        desktop.home.toggleFavorite(picked)
                 }
             }
         }

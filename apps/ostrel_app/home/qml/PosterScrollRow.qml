@@ -28,6 +28,9 @@ FocusScope {
     property string busyId
 
     signal activated(var item)
+    // A secondary click on a poster or top-ten card asks for its menu, at that point of the scene.
+    property bool cardMenu: false
+    signal cardMenuRequested(var item, real sceneX, real sceneY)
     signal resumed(var entry)
     signal moreInfo(var entry)
     signal clearProgress(var entry)
@@ -81,12 +84,18 @@ FocusScope {
     Component {
         id: posterCard
         HomeCard {
+            id: posterTile
             required property var modelData
             required property int index
             item: modelData
             posterHeight: rail.posterHeight
             phone: rail.phone
             busy: rail.busyId.length > 0 && rail.busyId === modelData.id
+            hasSecondaryAction: rail.cardMenu
+            onSecondaryAction: (x, y) => {
+                const at = posterTile.mapToItem(null, x, y)
+                rail.cardMenuRequested(posterTile.modelData, at.x, at.y)
+            }
             onActivated: (item) => rail.activated(item)
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index
         }
@@ -94,8 +103,14 @@ FocusScope {
     Component {
         id: top10Card
         Top10Card {
+            id: topTile
             required property var modelData
             required property int index
+            hasSecondaryAction: rail.cardMenu
+            onSecondaryAction: (x, y) => {
+                const at = topTile.mapToItem(null, x, y)
+                rail.cardMenuRequested(topTile.modelData, at.x, at.y)
+            }
             item: modelData
             rank: index + 1
             posterHeight: rail.posterHeight

@@ -194,7 +194,8 @@ struct HomeScreenFixture {
                     objectName: "navigator"
                     readonly property string surface: "%1"
                     property var routes: []
-                    function openContentItem(item, title, pageKey) {}
+                    property var opened: []
+                    function openContentItem(item, title, pageKey) { navigator.opened = navigator.opened.concat([item.id]) }
                     function goOrPushShellRoute(location) { navigator.routes = navigator.routes.concat([location]) }
                     function push(location) {}
                 }
@@ -1440,4 +1441,86 @@ TEST(HomeScreen, SignedOutTheHerosStarAsksToSignInAndLogInLeadsToTheAccount)
             return navigator->property("routes").toStringList() == QStringList{QStringLiteral("/settings/account")};
         }));
     }
+}
+
+// On the desktop a secondary click on a catalogue or top-ten card opens its menu where the
+// pointer is: "More Info" opens the title, the favourite entry adds it and then offers to take it
+// out; Escape closes it. The add-on rails' cards have no menu.
+TEST(HomeScreen, OnTheDesktopACardsSecondaryClickOffersItsPageAndItsFavourite)
+{
+    HomeScreenFixture f("desktop", true);
+    ASSERT_TRUE(f.loadWithNavigator({1440, 900})) << f.harness.errors().toStdString();
+    f.signIn();
+    ASSERT_TRUE(
+        f.waitUntil([&] { return f.visible("home:row:trending") && f.visible("home:row:addon:a1:movie:top"); }));
+    f.harness.settle(300);
+    QObject* navigator = f.harness.find<QObject>(QStringLiteral("navigator"));
+    const std::function<QQuickItem*(QQuickItem*)> cardIn = [&](QQuickItem* item) -> QQuickItem* {
+        for (QQuickItem* child : item->childItems()) {
+            if (child->objectName().startsWith(QLatin1String("home-card:")) && child->isVisible())
+                return child;
+            if (QQuickItem* inner = cardIn(child))
+                return inner;
+        }
+        return nullptr;
+    };
+    const auto firstCard = [&](const char* row) { return cardIn(f.find(QString::fromLatin1(row))); };
+    const auto rightClick = [&](QQuickItem* card) {
+        QTest::mouseClick(f.harness.window(), Qt::RightButton, {}, card->mapToScene({40, 60}).toPoint());
+        f.harness.settle(100);
+    };
+    const auto click = [&](const char* name) {
+        QQuickItem* entry = f.find(QString::fromLatin1(name));
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {},
+                          entry->mapToScene({entry->width() / 2, entry->height() / 2}).toPoint());
+        f.harness.settle(100);
+    };
+    const auto entryText = [&](const char* name) {
+        for (QQuickItem* child : f.find(QString::fromLatin1(name))->childItems())
+            if (child->inherits("QQuickText"))
+                return child->property("text").toString();
+        return QString();
+    };
+
+    QQuickItem* top = firstCard("home:row:trending");
+    ASSERT_TRUE(top);
+    const QString id = top->objectName().mid(int(qstrlen("home-card:")));
+    rightClick(top);
+    ASSERT_TRUE(f.visible("home:context-menu"));
+    EXPECT_EQ(entryText("home:context-open"), "More Info");
+    EXPECT_EQ(entryText("home:context-favorite"), "Add to favorites");
+    const QPointF menuAt = f.find("home:context-open")->mapToScene({0, 0});
+    const QPointF pointer = top->mapToScene({40, 60});
+    EXPECT_NEAR(menuAt.x(), pointer.x() + 1, 1);
+    EXPECT_NEAR(menuAt.y(), std::min(pointer.y(), 900.0 - (2 * 48 + 2) - 8) + 1, 1); // kept inside the page
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_card_menu"));
+
+    click("home:context-favorite");
+    EXPECT_FALSE(f.visible("home:context-menu"));
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:favorites"); }));
+    // The favourites' row now stands where the top ten was, with that title.
+    f.harness.settle(300);
+    QQuickItem* favorite = firstCard("home:row:favorites");
+    ASSERT_TRUE(favorite);
+    EXPECT_EQ(favorite->objectName(), top->objectName());
+    rightClick(favorite);
+    EXPECT_EQ(entryText("home:context-favorite"), "Remove favorite");
+    QTest::keyClick(f.harness.window(), Qt::Key_Escape);
+    f.harness.settle(50);
+    EXPECT_FALSE(f.visible("home:context-menu"));
+
+    rightClick(favorite);
+    click("home:context-open");
+    EXPECT_FALSE(f.visible("home:context-menu"));
+    EXPECT_EQ(navigator->property("opened").toStringList(), QStringList{id});
+
+    QQuickItem* scroll = f.find("home:scroll");
+    QQuickItem* addonRow = f.find("home:row:addon:a1:movie:top");
+    scroll->setProperty("contentY",
+                        addonRow->mapToItem(scroll, {0, 0}).y() + scroll->property("contentY").toDouble() - 100);
+    f.harness.settle(100);
+    QQuickItem* addon = firstCard("home:row:addon:a1:movie:top");
+    ASSERT_TRUE(addon);
+    rightClick(addon);
+    EXPECT_FALSE(f.visible("home:context-menu"));
 }
