@@ -53,7 +53,7 @@ Item {
         id: tvScroll
         anchors.fill: parent
         backdrop: layout.backdrop
-        titleArea: DetailsSynopsisBlock {
+        titleArea: DetailsHeroCopy {
             width: tvScroll.width - 30 - 48
             height: tvScroll.heroHeight
             details: layout.details

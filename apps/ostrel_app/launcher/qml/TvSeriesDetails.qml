@@ -34,7 +34,7 @@ Item {
         objectName: "series-detail:scroll"
         anchors.fill: parent
         backdrop: layout.backdrop
-        titleArea: DetailsSynopsisBlock {
+        titleArea: DetailsHeroCopy {
             width: tvScroll.width - 30 - 48
             height: tvScroll.heroHeight
             details: layout.series

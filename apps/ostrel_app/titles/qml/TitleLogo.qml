@@ -16,7 +16,7 @@ Item {
     property real logoWidth: 400
     property int maxLines: 2
     property real textWidth: logo.logoWidth
-    readonly property bool logoFailed: image.status === Image.Error
+    readonly property bool logoFailed: image.failed
     readonly property bool showsLogo: logo.logoUrl.length > 0 && !logo.logoFailed
     // A logo that fails shows the text at once.
     readonly property bool showsText: !logo.showsLogo && (fallback.textFallbackAllowed || logo.logoFailed)
@@ -30,17 +30,16 @@ Item {
         waitForLogo: logo.logoPending
     }
 
-    Image {
+    // A logo that fails gives way to the text below, which also stands in while there is none.
+    LogoImage {
         id: image
         objectName: "title-logo:image"
         visible: logo.showsLogo
-        source: logo.logoUrl
-        width: logo.logoWidth
-        height: logo.height
-        fillMode: Image.PreserveAspectFit
+        url: logo.logoUrl
+        maxWidth: logo.logoWidth
+        maxHeight: logo.height
         horizontalAlignment: Image.AlignLeft
         verticalAlignment: Image.AlignBottom
-        asynchronous: true
     }
 
     Text {

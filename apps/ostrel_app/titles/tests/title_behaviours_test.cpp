@@ -66,6 +66,36 @@ TEST(TitleLogo, WithoutALogoTheTitleShowsAtOnceOrAfter600msWhenTheLogoIsAwaited)
     }
 }
 
+// A logo that cannot load gives way to its fallback; one that loads (or is still loading) never
+// shows it.
+TEST(LogoImage, AFailingLogoShowsItsFallbackInItsPlace)
+{
+    const QString loads = QStringLiteral("data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' "
+                                         "width='40' height='20'><rect width='40' height='20' fill='red'/></svg>");
+    for (const auto& [url, fails] :
+         {std::pair{QStringLiteral("file:///nonexistent/logo.png"), true}, std::pair{loads, false}}) {
+        SCOPED_TRACE(fails ? "failing" : "loading");
+        test::QmlHarness harness;
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Titles
+            LogoImage {
+                maxWidth: 200; maxHeight: 80
+                fallback: Text { objectName: "logo-fallback"; text: "Title" }
+            })",
+                                     {{"url", url}}, QSize(200, 80)))
+            << harness.errors().toStdString();
+        auto* root = qobject_cast<QQuickItem*>(harness.root());
+        ASSERT_TRUE(root);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return root->property("status").toInt() != 2; }, 2000)); // not Loading
+        EXPECT_EQ(root->property("failed").toBool(), fails);
+        EXPECT_EQ(root->width(), 200);
+        EXPECT_EQ(root->height(), 80);
+        harness.settle(20);
+        EXPECT_EQ(harness.find<QQuickItem>(QStringLiteral("logo-fallback")) != nullptr, fails);
+    }
+}
+
 // Without a logo the title is a heading of the app: in the theme's display face, not the
 // system's fallback.
 TEST(TitleLogo, TheTitleTextIsInTheThemesDisplayFace)
