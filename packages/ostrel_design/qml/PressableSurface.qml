@@ -4,7 +4,7 @@
 import QtQuick
 import Ostrel.Design
 
-// A surface that tells its content whether it is hovered, focused or pressed. A click, Return,
+// A surface that tells its content whether it is hovered, focused or pressed (`cardStates`). A click, Return,
 // Enter or Space says `activate`; the secondary button or a long press says `secondaryAction`
 // with where it happened. Without an action (`activatable` false) it takes neither the focus
 // nor clicks, and shows the plain pointer.
@@ -20,6 +20,12 @@ Item {
     readonly property bool focused: surface.activeFocus
     readonly property bool pressed: tap.pressed
     readonly property bool highlighted: surface.hovered || surface.focused
+    // The three flags at once, for the card drawn on the surface.
+    readonly property PosterCardStates cardStates: PosterCardStates {
+        hovered: surface.hovered
+        focused: surface.focused
+        pressed: surface.pressed
+    }
 
     signal activate()
     signal secondaryAction(real x, real y)

@@ -67,7 +67,13 @@ TEST(FocusWrappers, APressableSurfaceTellsItsStatesAndOnlyOneWithAnActionTakesFo
         harness.settle();
         EXPECT_TRUE(surface->property("hovered").toBool());
         EXPECT_EQ(harness.window()->cursor().shape(), activatable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+        // The card drawn on it reads the same flags from its states.
+        QObject* states = surface->property("cardStates").value<QObject*>();
+        ASSERT_TRUE(states);
+        EXPECT_TRUE(states->property("hovered").toBool());
+        EXPECT_FALSE(states->property("focused").toBool());
         surface->forceActiveFocus();
+        EXPECT_EQ(states->property("focused").toBool(), surface->hasActiveFocus());
         QTest::mouseMove(harness.window(), QPoint(5, 280));
         harness.settle();
         harness.find<QQuickItem>(QStringLiteral("before"))->forceActiveFocus();

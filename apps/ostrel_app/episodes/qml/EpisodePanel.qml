@@ -229,66 +229,15 @@ FocusScope {
                                                   s => s.number === layer.panel.selectedSeason))
                 chips.forceActiveFocus()
             }
-            delegate: Rectangle {
+            delegate: EpisodeRow {
                 id: row
                 required property int index
                 required property var modelData
-                objectName: "episode-panel:episode:" + modelData.season + ":" + modelData.episode
+                episode: row.modelData
                 x: 12
                 width: ListView.view.width - 24
-                height: 72
-                radius: 12
-                color: row.ListView.isCurrentItem && list.activeFocus ? Theme.white10 : "transparent"
-                border.color: row.modelData.playing ? Theme.white40 : "transparent"
-
-                Rectangle {
-                    id: still
-                    x: 8
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: 96
-                    height: 54
-                    radius: 6
-                    color: Theme.white08
-                    clip: true
-                    Image {
-                        anchors.fill: parent
-                        source: row.modelData.still
-                        fillMode: Image.PreserveAspectCrop
-                        asynchronous: true
-                    }
-                    Rectangle {
-                        visible: row.modelData.progress >= 0
-                        anchors.bottom: parent.bottom
-                        height: 3
-                        width: parent.width * Math.max(0, row.modelData.progress)
-                        color: Theme.brandRed
-                    }
-                }
-                Column {
-                    anchors.left: still.right
-                    anchors.leftMargin: 14
-                    anchors.right: parent.right
-                    anchors.rightMargin: 12
-                    anchors.verticalCenter: parent.verticalCenter
-                    spacing: 4
-                    Text {
-                        textFormat: Text.PlainText
-                        width: parent.width
-                        text: "E" + row.modelData.episode + (row.modelData.name.length > 0 ? " · " + row.modelData.name : "")
-                        color: "white"
-                        font.pixelSize: Theme.body1.font.pixelSize
-                        elide: Text.ElideRight
-                    }
-                    Text {
-                        textFormat: Text.PlainText
-                        visible: row.modelData.playing || row.modelData.watched
-                        text: row.modelData.playing ? L10n.text("Now playing", "En cours de lecture")
-                                                    : L10n.text("Watched", "Vu")
-                        color: row.modelData.playing ? Theme.brandRed : Theme.white40
-                        font.pixelSize: Theme.body3.font.pixelSize
-                    }
-                }
-                TapHandler { onTapped: layer.panel.pick(row.index) }
+                lit: row.ListView.isCurrentItem && list.activeFocus
+                onTap: layer.panel.pick(row.index)
             }
         }
     }

@@ -24,7 +24,7 @@ HomeRowCard {
     readonly property Item posterItem: poster
     // Lit by a focus wrapper around it (the TV tiles), as by its own focus.
     property bool tileFocused: false
-    readonly property bool lit: card.highlighted || card.tileFocused
+    readonly property bool lit: card.cardStates.hovered || card.cardStates.focused || card.tileFocused
     readonly property string image: card.item.posterUrl || card.item.backdropUrl || ""
 
     signal activated(var item)

@@ -137,40 +137,6 @@ FocusScope {
         }
     }
 
-    // A round arrow that brightens and grows a little under the pointer.
-    component Arrow: ClickableCard {
-        id: arrow
-        property bool forward
-        signal pressed()
-        width: 44
-        height: 44
-        anchors.verticalCenter: list.verticalCenter
-        anchors.verticalCenterOffset: -24
-        Rectangle {
-            anchors.fill: parent
-            radius: 22
-            color: arrow.hovered ? Qt.rgba(0.1, 0.1, 0.12, 0.85) : Qt.rgba(0, 0, 0, 0.6)
-            border.color: Theme.white20
-            scale: arrow.hovered && !Theme.reduceMotion ? 1.12 : 1
-            Behavior on color { ColorAnimation { duration: Motion.motionDuration(140) } }
-            Behavior on scale {
-                NumberAnimation {
-                    duration: Motion.motionDuration(140)
-                    easing.type: Easing.Bezier
-                    easing.bezierCurve: [0.215, 0.61, 0.355, 1, 1, 1]
-                }
-            }
-            Icon {
-                anchors.centerIn: parent
-                width: 22
-                height: 22
-                name: arrow.forward ? "icon.chevron-right" : "icon.chevron-left"
-                color: "white"
-            }
-        }
-        TapHandler { onTapped: arrow.pressed() }
-    }
-
     // The arrows show while the pointer is over the row; each pages it by 82 % of its width.
     HoverHandler { id: rowHover }
     NumberAnimation {
@@ -189,19 +155,24 @@ FocusScope {
         paging.start()
     }
 
-    Arrow {
+    PosterRailArrowButton {
         objectName: "home:row:" + rail.railKey + ":previous"
         visible: rail.arrows && rowHover.hovered && list.rowState.canScrollBack
         x: 8
+        anchors.verticalCenter: list.verticalCenter
+        anchors.verticalCenterOffset: -24
+        icon: "icon.chevron-left"
         Accessible.name: L10n.text("Previous", "Précédent")
-        onPressed: rail.pageBy(-1)
+        onTap: rail.pageBy(-1)
     }
-    Arrow {
+    PosterRailArrowButton {
         objectName: "home:row:" + rail.railKey + ":next"
         visible: rail.arrows && rowHover.hovered && list.rowState.canScrollForward
-        forward: true
         x: rail.width - width - 8
+        anchors.verticalCenter: list.verticalCenter
+        anchors.verticalCenterOffset: -24
+        icon: "icon.chevron-right"
         Accessible.name: L10n.text("Next", "Suivant")
-        onPressed: rail.pageBy(1)
+        onTap: rail.pageBy(1)
     }
 }

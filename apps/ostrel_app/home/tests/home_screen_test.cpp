@@ -1300,6 +1300,28 @@ TEST(HomeScreen, TheDesktopRailsStandInTheirBandsWithPostersAsTheLoadingViewDraw
         EXPECT_LE(card->height(), list->height() + 0.01);
     }
     f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_rails"));
+
+    // The top ten's arrows: none until the pointer is over the rail, then only the forward one
+    // at the start; it pages the rail on, and then the back one shows too.
+    QQuickItem* rail = f.find("home:row:trending");
+    QQuickItem* list = rail->property("list").value<QQuickItem*>();
+    QQuickItem* page = rail->parentItem();
+    while (page && !page->property("contentY").isValid())
+        page = page->parentItem();
+    ASSERT_TRUE(page);
+    page->setProperty("contentY", page->property("contentY").toDouble() + rail->mapToScene({0, 0}).y() - 200);
+    f.harness.settle(50);
+    QQuickItem* back = f.find("home:row:trending:previous");
+    QQuickItem* next = f.find("home:row:trending:next");
+    ASSERT_TRUE(back && next);
+    EXPECT_FALSE(next->isVisible());
+    QTest::mouseMove(f.harness.window(), list->mapToScene({700, list->height() / 2}).toPoint());
+    ASSERT_TRUE(f.waitUntil([&] { return next->isVisible(); }));
+    EXPECT_FALSE(back->isVisible());
+    const double start = list->property("contentX").toDouble();
+    QTest::mouseClick(f.harness.window(), Qt::LeftButton, {}, next->mapToScene({22, 22}).toPoint());
+    ASSERT_TRUE(f.waitUntil([&] { return list->property("contentX").toDouble() > start + 100; }));
+    EXPECT_TRUE(f.waitUntil([&] { return back->isVisible(); }));
     gProgress.clear();
 }
 

@@ -3,11 +3,9 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
-import Ostrel.Design
-import Ostrel.Design.Focus
 
-// A horizontal strip of poster cards (poster, then title) that open their title; on TV each
-// card takes the focus and the strip follows it.
+// A horizontal strip of `PosterCard`s that open their title; on TV each card takes the focus
+// and the strip follows it.
 ListView {
     id: strip
     // [{id, title, posterUrl, ...}]
@@ -21,40 +19,15 @@ ListView {
     clip: true
     interactive: !strip.tv
     model: strip.items
-    delegate: FocusableTile {
+    delegate: PosterCard {
         id: card
         required property var modelData
         required property int index
-        objectName: "similar:" + card.modelData.id
-        focusId: "similar:" + card.modelData.id
-        focusScale: strip.tv ? 1.08 : 1
-        radius: 12
-        width: strip.cardWidth
+        item: card.modelData
+        cardWidth: strip.cardWidth
+        tv: strip.tv
         height: strip.height
         onActivated: strip.opened(card.modelData)
         onFocusedChanged: if (card.focused) strip.positionViewAtIndex(card.index, ListView.Contain)
-        Column {
-            spacing: 8
-            Rectangle {
-                width: strip.cardWidth
-                height: strip.cardWidth * 1.5
-                radius: 12
-                clip: true
-                color: Theme.white08
-                ArtworkImage {
-                    anchors.fill: parent
-                    source: card.modelData.posterUrl || ""
-                    fit: "cover"
-                }
-            }
-            Text {
-                textFormat: Text.PlainText
-                width: strip.cardWidth
-                text: card.modelData.title
-                color: card.focused ? Theme.textPrimary : Theme.white70
-                font: Theme.label2.font
-                elide: Text.ElideRight
-            }
-        }
     }
 }
