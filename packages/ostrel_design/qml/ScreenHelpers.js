@@ -93,3 +93,21 @@ function constrainDesktopWidth(surface, child, maxWidth) {
     child.x = Qt.binding(() => child.parent ? (child.parent.width - child.width) / 2 : 0)
     return child
 }
+
+// The TV focus frame of an account page's control (a button or link of the sign-in, sign-up and
+// consent pages). Every focusable control draws its own focus frame, so on TV the control's frame
+// is set up as those pages want it: activation runs `action`, an emphasised control takes the
+// selected look where it has one, and `initialFocus` asks for the first focus with priority 100
+// (0 otherwise). On desktop and mobile the control is answered unchanged.
+function tvFocusFrame(control, action, formFactor, emphasised, initialFocus) {
+    if (formFactor !== "tv" || !control)
+        return control
+    if (typeof action === "function")
+        (control.clicked || control.activated).connect(action)
+    if (emphasised === true && "selected" in control)
+        control.selected = true
+    control.autofocus = initialFocus === true
+    control.isEntryPoint = initialFocus === true
+    control.entryPriority = initialFocus === true ? 100 : 0
+    return control
+}

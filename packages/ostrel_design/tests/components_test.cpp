@@ -805,6 +805,37 @@ TEST_F(Components, OnlyTheTvSurfaceWrapsASubtreeAndOnlyTheDesktopLimitsItsWidth)
     }
 }
 
+TEST_F(Components, TheTvFocusFrameRunsItsActionAndTakesTheFirstFocusOnlyOnTv)
+{
+    for (const char* surface : {"tv", "desktop"}) {
+        SCOPED_TRACE(surface);
+        const bool tv = std::string_view(surface) == "tv";
+        h.context().theme()->setSurface(QString::fromLatin1(surface));
+        load(R"(
+            DesignButton {
+                id: first; objectName: "first"; text: "Continue"; y: 10
+                Component.onCompleted: ScreenHelpers.tvFocusFrame(first, () => root.note("continue"), Theme.surface, true, true)
+            }
+            DesignButton {
+                id: second; objectName: "second"; text: "Terms"; y: 80
+                Component.onCompleted: ScreenHelpers.tvFocusFrame(second, () => root.note("terms"), Theme.surface)
+            }
+        )");
+        QQuickItem* first = find("first");
+        QQuickItem* second = find("second");
+        ASSERT_TRUE(first && second);
+        EXPECT_EQ(first->property("autofocus").toBool(), tv);
+        EXPECT_EQ(first->property("entryPriority").toInt(), tv ? 100 : 0);
+        EXPECT_FALSE(second->property("autofocus").toBool());
+        EXPECT_EQ(second->property("entryPriority").toInt(), 0);
+        for (QQuickItem* button : {first, second}) {
+            button->forceActiveFocus();
+            h.qml.sendKey(Qt::Key_Return);
+        }
+        EXPECT_EQ(log(), tv ? (QStringList{"continue", "terms"}) : QStringList{});
+    }
+}
+
 TEST(PresenceSet, NotifiesForTheFirstHolderAndWhenTheLastLeaves)
 {
     PresenceSet set;

@@ -121,6 +121,7 @@ FocusScope {
                 font.pixelSize: 20
             }
             DesignButton {
+                id: tvAccept
                 objectName: screen.tv ? "legal:accept" : ""
                 visible: screen.tv
                 width: 440
@@ -131,13 +132,11 @@ FocusScope {
                 enabled: !screen.busy
                 font.pixelSize: screen.tv ? 21 : 16
                 font.weight: Font.Bold
-                autofocus: screen.tv
-                isEntryPoint: true
-                entryPriority: 100
                 focus: screen.tv
-                onClicked: screen.submitConsent()
+                Component.onCompleted: ScreenHelpers.tvFocusFrame(tvAccept, () => screen.submitConsent(), Theme.surface, true, true)
             }
             DesignButton {
+                id: tvViewTerms
                 objectName: screen.tv ? "legal:view-terms" : ""
                 visible: screen.tv
                 width: 440
@@ -146,7 +145,7 @@ FocusScope {
                 text: L10n.text("View the terms", "Voir les conditions")
                 font.pixelSize: 21
                 font.weight: Font.Bold
-                onClicked: documents.showLegalDocumentDialog("terms")
+                Component.onCompleted: ScreenHelpers.tvFocusFrame(tvViewTerms, () => documents.showLegalDocumentDialog("terms"), Theme.surface)
             }
         }
     }
@@ -154,6 +153,7 @@ FocusScope {
     LegalDocumentPanel {
         id: documents
         anchors.fill: parent
-        onOpenChanged: if (!documents.open && screen.tv) screen.forceActiveFocus()
+        // Back on the button that opened it: the screen itself holds no key handling.
+        onOpenChanged: if (!documents.open && screen.tv) tvViewTerms.forceActiveFocus()
     }
 }

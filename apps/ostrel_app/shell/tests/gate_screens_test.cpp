@@ -404,6 +404,18 @@ TEST(GateScreens, ConsentAndOnboardingOnEachSurface)
         ASSERT_TRUE(f.waitUntil([&] { return f.focused("legal:accept"); }));
         EXPECT_EQ(f.shows("legal:view-terms"), c.surface == AppSurface::tv);
         f.shot(QStringLiteral("GateScreens"), QStringLiteral("%1-consent").arg(QLatin1String(c.name)));
+        if (c.surface == AppSurface::tv) {
+            // "View the terms" opens the document panel; closing it gives the focus back to it.
+            f.harness.sendKey(Qt::Key_Down);
+            ASSERT_TRUE(f.waitUntil([&] { return f.focused("legal:view-terms"); }));
+            f.harness.sendKey(Qt::Key_Return);
+            ASSERT_TRUE(f.waitFor("legal-panel:sheet"));
+            f.harness.sendKey(Qt::Key_Escape);
+            ASSERT_TRUE(f.waitUntil([&] { return !f.shows("legal-panel:sheet"); }));
+            ASSERT_TRUE(f.waitUntil([&] { return f.focused("legal:view-terms"); }));
+            f.harness.sendKey(Qt::Key_Up);
+            ASSERT_TRUE(f.waitUntil([&] { return f.focused("legal:accept"); }));
+        }
         f.harness.sendKey(Qt::Key_Return);
         ASSERT_TRUE(f.waitFor("route:landing"));
         f.shot(QStringLiteral("GateScreens"), QStringLiteral("%1-landing").arg(QLatin1String(c.name)));
