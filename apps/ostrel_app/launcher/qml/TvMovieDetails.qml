@@ -29,6 +29,7 @@ Item {
         id: artwork
         status: layout.ready ? "ready" : ""
         routePage: layout.routePage
+        backdrop: layout.backdrop
     }
     // The page's phases; the details model keeps an earlier value "ready" while it refreshes.
     QtObject {
@@ -52,7 +53,7 @@ Item {
     TvDetailsScrollPage {
         id: tvScroll
         anchors.fill: parent
-        backdrop: layout.backdrop
+        backdrop: artwork.keptBackdrop
         titleArea: DetailsHeroCopy {
             width: tvScroll.width - 30 - 48
             height: tvScroll.heroHeight

@@ -27,13 +27,14 @@ Item {
         id: artwork
         status: layout.series.status === "ready" ? "ready" : ""
         routePage: layout.routePage
+        backdrop: layout.backdrop
     }
 
     TvDetailsScrollPage {
         id: tvScroll
         objectName: "series-detail:scroll"
         anchors.fill: parent
-        backdrop: layout.backdrop
+        backdrop: artwork.keptBackdrop
         titleArea: DetailsHeroCopy {
             width: tvScroll.width - 30 - 48
             height: tvScroll.heroHeight

@@ -11,6 +11,15 @@ Item {
     id: artwork
 
     property string status
+    // The page's backdrop address; the first one seen is kept for the page's life, so a
+    // refresh of the details does not swap the picture under the page.
+    property string backdrop
+    property string keptBackdrop
+    function keepBackdrop() {
+        if (artwork.keptBackdrop.length === 0 && artwork.backdrop.length > 0)
+            artwork.keptBackdrop = artwork.backdrop
+    }
+    onBackdropChanged: artwork.keepBackdrop()
     property var routePage: null
     property real fade: 0
     property real accent: 0
@@ -48,7 +57,10 @@ Item {
             animation.start()
         }
     }
-    Component.onCompleted: artwork.startEntrance()
+    Component.onCompleted: {
+        artwork.keepBackdrop()
+        artwork.startEntrance()
+    }
 
     NumberAnimation { id: fadeRun; target: artwork; property: "fade" }
     NumberAnimation { id: accentRun; target: artwork; property: "accent" }

@@ -155,6 +155,32 @@ TEST(DetailsMetrics, TheTvTitleAreaAndThePhonesMarginFollowTheSpaceGiven)
         EXPECT_DOUBLE_EQ(call("side", c.width), c.side) << c.width;
 }
 
+// A details page keeps the first backdrop address it was given: a later one (a refresh of the
+// details) does not swap the picture under the page.
+TEST(DetailsArtwork, KeepsTheFirstBackdropAddressItIsGiven)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Titles
+        DetailsArtwork { }
+        )",
+                                 {}, QSize(10, 10)))
+        << harness.errors().toStdString();
+    QObject* artwork = harness.root();
+    const struct {
+        const char* given;
+        const char* kept;
+    } steps[] = {{"", ""},
+                 {"file:///first.jpg", "file:///first.jpg"},
+                 {"file:///second.jpg", "file:///first.jpg"},
+                 {"", "file:///first.jpg"}};
+    for (const auto& step : steps) {
+        artwork->setProperty("backdrop", QString::fromLatin1(step.given));
+        EXPECT_EQ(artwork->property("keptBackdrop").toString(), QString::fromLatin1(step.kept)) << step.given;
+    }
+}
+
 TEST(SeasonStrip, ItsOffsetIsKeptWithThePagesBackdropEntry)
 {
     test::QmlHarness harness;
