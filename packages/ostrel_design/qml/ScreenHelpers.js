@@ -111,3 +111,8 @@ function tvFocusFrame(control, action, formFactor, emphasised, initialFocus) {
     control.entryPriority = initialFocus === true ? 100 : 0
     return control
 }
+
+// A tablet-sized window or larger: its shortest side is 600 or more.
+function isWideLayout(width, height) {
+    return Math.min(width, height) >= 600
+}

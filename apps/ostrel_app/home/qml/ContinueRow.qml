@@ -21,7 +21,7 @@ FocusScope {
     signal secondary(int index)
     signal info(int index)
 
-    readonly property real cardWidth: Math.min(row.Window.width, row.Window.height) >= 600 ? 264 : 150
+    readonly property real cardWidth: ScreenHelpers.isWideLayout(row.Window.width, row.Window.height) ? 264 : 150
     readonly property alias list: list
 
     objectName: "home:row:continue"

@@ -41,7 +41,7 @@ FocusScope {
     // its buttons (down to y 48), as under a phone's status bar.
     readonly property real safeTop: Math.max(mobile.topPadding, mobile.fullScreen ? 0 : 48)
     readonly property bool navShown: !mobile.chromeHidden && !mobile.keyboardUp
-    readonly property bool largeScreen: Math.min(mobile.width, mobile.height) >= 600
+    readonly property bool largeScreen: ScreenHelpers.isWideLayout(mobile.width, mobile.height)
     readonly property real topInset: mobile.topBarShown ? mobile.topPadding + 68 : 0
     readonly property real bottomInset: mobile.navShown ? 56 + mobile.bottomPadding + 16 + 10 : 0
     // What the screens inside find with PageInsets.mobileShellInsets.

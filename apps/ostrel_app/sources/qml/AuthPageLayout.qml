@@ -47,7 +47,7 @@ Item {
         wideContentWidth: 420
     }
     readonly property bool hasActions: primaryAction !== null || secondaryAction !== null || footerAction !== null || note !== null
-    readonly property bool wideWindow: Window.window ? Math.min(Window.window.width, Window.window.height) >= 600 : false
+    readonly property bool wideWindow: Window.window ? ScreenHelpers.isWideLayout(Window.window.width, Window.window.height) : false
     readonly property bool inline: tv || (wideWindow && page.height < 520)
 
     // Keeps the focused control in view as the focus moves through a long page.
