@@ -148,7 +148,7 @@ int main(int argc, char** argv)
         std::vector<double> editorTimes;
         qsizetype groupCount = 0;
         for (int run = 0; run < runs; ++run) {
-            container.invalidate(liveGroupList);
+            container.invalidateState(liveGroupList);
             QElapsedTimer timer;
             timer.start();
             groupCount = wait(container.future(liveGroupList)).groups.size();

@@ -29,7 +29,7 @@ QCoro::Task<void> checkInBackground(StateContainer* container, QPointer<QObject>
     try {
         const SimklCheckResult checked = co_await SimklApi::checkSimklSync(std::move(client));
         if (checked.imported >= 1 && lifeline)
-            container->invalidate(simklState);
+            container->invalidateState(simklState);
     } catch (...) {
     }
 }

@@ -83,7 +83,7 @@ QCoro::Task<void> addFavorite(StateContainer* container, QString contentId, QStr
     QCoro::Task<void> toggling = controller.toggle(std::move(record));
     co_await std::move(toggling);
     if (lifeline)
-        container->invalidate(isFavoriteState(FavoriteTitleKey{provider, mediaType, contentId}));
+        container->invalidateState(isFavoriteState(FavoriteTitleKey{provider, mediaType, contentId}));
 }
 
 } // namespace ostrel

@@ -39,12 +39,36 @@ CandidateTileText candidateEntryTexts(const PlaybackCandidate& candidate, const 
     QStringList parts;
     if (!candidate.sourceName.trimmed().isEmpty())
         parts.append(candidate.sourceName.trimmed());
+    if (candidate.multiLanguage)
+        parts.append(QStringLiteral("Multi"));
+    else if (const std::optional<QString> language = explicitAudioLanguage(candidate))
+        parts.append(*language);
     if (candidate.qualityLabel && !candidate.qualityLabel->trimmed().isEmpty())
         parts.append(candidate.qualityLabel->trimmed());
     if (const std::optional<QString> size = formatStreamSize(candidate.sizeBytes, locale))
         parts.append(*size);
     text.detail = parts.join(QStringLiteral(" • "));
     return text;
+}
+
+std::optional<QString> explicitAudioLanguage(const PlaybackCandidate& candidate)
+{
+    if (candidate.languageSignal != PlaybackLanguageSignal::explicit_ || candidate.languageCodes.isEmpty())
+        return std::nullopt;
+    // One language when there is one; the first by name of several, so a row reads the same each time.
+    QStringList codes(candidate.languageCodes.begin(), candidate.languageCodes.end());
+    codes.sort();
+    const QString code = codes.first().trimmed();
+    if (code.isEmpty())
+        return std::nullopt;
+    return code.toUpper();
+}
+
+std::optional<QString> uncertainMatchText(const OstrelL10n& l10n, std::optional<double> confidence)
+{
+    if (!confidence || *confidence >= 0.9)
+        return std::nullopt;
+    return l10n.text(QStringLiteral("Uncertain match"), QStringLiteral("Correspondance incertaine"));
 }
 
 PlaybackRequest requestFromCandidate(const PlaybackCandidate& candidate)

@@ -6,6 +6,7 @@
 // The streams a title is offered as, by every source at once, and what discovery, ranking and
 // the player pass between them.
 
+#include "core/ostrel_l10n.h"
 #include "model/media_types.h"
 #include "model/playback_request.h"
 #include "state/state_container.h"
@@ -104,6 +105,10 @@ struct CandidateTileText {
     QString detail;
 };
 CandidateTileText candidateEntryTexts(const PlaybackCandidate& candidate, const QLocale& locale);
+// The audio language in capitals ("FR") when the stream names it outright; none otherwise.
+std::optional<QString> explicitAudioLanguage(const PlaybackCandidate& candidate);
+// "Uncertain match" when the confidence is known and below 0.9; none otherwise.
+std::optional<QString> uncertainMatchText(const OstrelL10n& l10n, std::optional<double> confidence);
 // "700 MB", "1.5 GB", "13 GB"; none for an unknown or non-positive size.
 std::optional<QString> formatStreamSize(std::optional<qint64> bytes, const QLocale& locale);
 

@@ -146,10 +146,13 @@ inline const ComputedHolder<std::shared_ptr<const StreamDiscoveryEnvironment>> s
 
 Stream<StreamDiscoveryResult> episodeDiscoveryStream(Ref& ref, const EpisodeStreamQuery& query);
 Stream<StreamDiscoveryResult> movieDiscoveryStream(Ref& ref, const MovieStreamQuery& query);
-inline const FamilyHolder<EpisodeStreamQuery, StreamHolder<StreamDiscoveryResult>> episodeStreamDiscovery{
-    "episodeStreamDiscovery", episodeDiscoveryStream, Lifetime::autoDispose};
-inline const FamilyHolder<MovieStreamQuery, StreamHolder<StreamDiscoveryResult>> movieStreamDiscovery{
-    "movieStreamDiscovery", movieDiscoveryStream, Lifetime::autoDispose};
+// The discoveries kept per query while watched: each member's value is the stream of its steps.
+using EpisodeStreamDiscovery = FamilyHolder<EpisodeStreamQuery, StreamHolder<StreamDiscoveryResult>>;
+using MovieStreamDiscovery = FamilyHolder<MovieStreamQuery, StreamHolder<StreamDiscoveryResult>>;
+inline const EpisodeStreamDiscovery episodeStreamDiscovery{"episodeStreamDiscovery", episodeDiscoveryStream,
+                                                           Lifetime::autoDispose};
+inline const MovieStreamDiscovery movieStreamDiscovery{"movieStreamDiscovery", movieDiscoveryStream,
+                                                       Lifetime::autoDispose};
 
 // The first complete step of a query's discovery; when it fails or the limit passes first, the
 // last step seen (none before the first).

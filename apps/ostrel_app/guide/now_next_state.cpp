@@ -173,7 +173,7 @@ QCoro::Task<void> recomputeGuideCoverage(StateContainer* container, bool force)
             co_return;
         QCoro::Task<GuideCoverage> matching = service->computeGuideCoverage(std::move(inputs), matchSourcesOf(guides));
         co_await std::move(matching);
-        container->invalidate(guideCoverageState);
+        container->invalidateState(guideCoverageState);
     } catch (...) {
         logLine(lcGuide(), QStringLiteral("EPG coverage recompute failed: ") + errorText(std::current_exception()));
     }

@@ -250,7 +250,7 @@ void scheduleFeedRetry(Ref& ref, RecheckBackoff& retries)
     QPointer<QObject> alive = container->lifeline();
     TimerHandle retry = ref.scheduler().singleShot(feedRetryDelay(retries), [container, alive] {
         if (alive)
-            container->invalidate(homeFeedState);
+            container->invalidateState(homeFeedState);
     });
     auto held = std::make_shared<TimerHandle>(std::move(retry));
     ref.onDispose([held] { held->cancel(); });
@@ -518,9 +518,9 @@ QCoro::Task<void> reportHomeState(StateContainer* container, HomeFeed feed)
 
 QCoro::Task<void> refreshHome(StateContainer* container)
 {
-    container->invalidate(homeFeedState);
-    container->invalidate(localHomeRowsState);
-    container->invalidate(homeRowsState);
+    container->invalidateState(homeFeedState);
+    container->invalidateState(localHomeRowsState);
+    container->invalidateState(homeRowsState);
     try {
         co_await container->future(homeRowsState);
     } catch (...) {

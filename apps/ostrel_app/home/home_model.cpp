@@ -367,7 +367,7 @@ void HomeModel::retryHome()
     if (!isAttached())
         return;
     read(feedRetryCounter)->attempts = 0;
-    container().invalidate(homeFeedState);
+    container().invalidateState(homeFeedState);
     if (container().exists(accountSessionState))
         notifier(accountSessionState).recheckOnlineNow();
 }
@@ -488,8 +488,7 @@ HomeNavigation HomeModel::playbackNavigation()
     StateContainer* where = &container();
     AppErrorReporter* reporter = &container().services<AppServices>().reporter;
     navigation.showFailure = [where, reporter](std::exception_ptr error) {
-        runDetached(*reporter, QStringLiteral("home: playback failure"),
-                    showPlaybackFailureDialog(where, std::move(error)));
+        runDetached(*reporter, QStringLiteral("home: playback failure"), showPlaybackFailure(where, std::move(error)));
     };
     return navigation;
 }

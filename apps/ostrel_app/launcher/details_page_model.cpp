@@ -100,6 +100,7 @@ void DetailsPageModel::follow()
         },
         true);
     followTitle(key);
+    followProgress();
     emit changed();
 }
 
@@ -143,35 +144,38 @@ void DetailsPageModel::rank()
     }
 }
 
+TitleProgressKey DetailsPageModel::progressKey() const { return {m_provider, QStringLiteral("movie"), m_contentId}; }
+
+void DetailsPageModel::followProgress()
+{
+    QPointer<DetailsPageModel> self(this);
+    // A progress that cannot be read hides the progress controls.
+    m_progressSubscription = container().listen(
+        titleProgressState(progressKey()),
+        [self](const AsyncValue<QList<WatchProgressRecord>>& value) {
+            if (!self || (!value.hasData() && !value.hasError()))
+                return;
+            self->m_progress = value.hasData() ? value.value() : QList<WatchProgressRecord>{};
+            emit self->changed();
+        },
+        true);
+    m_hasProgressSubscription = container().listen(
+        hasTitleProgressState(progressKey()),
+        [self](const AsyncValue<bool>& value) {
+            if (!self || (!value.hasData() && !value.hasError()))
+                return;
+            self->m_hasProgress = value.hasData() && value.value();
+            emit self->changed();
+        },
+        true);
+}
+
 void DetailsPageModel::reloadProgress()
 {
     if (!isAttached())
         return;
-    const int generation = ++m_progressGeneration;
-    if (!m_signedIn) {
-        m_progress.clear();
-        emit changed();
-        return;
-    }
-    runDetached(QStringLiteral("details_progress"), loadProgress(QPointer<DetailsPageModel>(this), generation));
-}
-
-QCoro::Task<void> DetailsPageModel::loadProgress(QPointer<DetailsPageModel> self, int generation)
-{
-    const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
-    if (!progress || !progress->store)
-        co_return;
-    QList<WatchProgressRecord> rows;
-    try {
-        rows = co_await progress->store->loadProgressForTitle(self->m_provider, QStringLiteral("movie"),
-                                                              self->m_contentId);
-    } catch (...) {
-        // A progress that cannot be read hides the progress controls.
-    }
-    if (!self || generation != self->m_progressGeneration)
-        co_return;
-    self->m_progress = rows;
-    emit self->changed();
+    container().invalidateState(titleProgressState(progressKey()));
+    container().invalidateState(hasTitleProgressState(progressKey()));
 }
 
 QString DetailsPageModel::title() const { return m_details ? m_details->title : QString(); }
@@ -268,7 +272,7 @@ std::optional<WatchProgressRecord> DetailsPageModel::completedRow() const
     return std::nullopt;
 }
 
-bool DetailsPageModel::hasProgress() const { return m_signedIn && !m_progress.isEmpty(); }
+bool DetailsPageModel::hasProgress() const { return m_signedIn && m_hasProgress; }
 bool DetailsPageModel::canRestart() const { return m_signedIn && completedRow().has_value(); }
 
 double DetailsPageModel::resumeFraction() const
@@ -359,7 +363,7 @@ void DetailsPageModel::retry()
 {
     if (!isAttached() || m_contentId.isEmpty())
         return;
-    container().invalidate(movieDetailsState(TitleDetailsKey{m_contentId, tmdbKind()}));
+    container().invalidateState(movieDetailsState(TitleDetailsKey{m_contentId, tmdbKind()}));
     m_status = m_details ? m_status : QStringLiteral("loading");
     emit changed();
 }
@@ -369,7 +373,8 @@ void DetailsPageModel::retrySources()
     if (!isAttached() || m_discoveryTitle.isEmpty())
         return;
     const QString bareId = splitContentId(m_contentId, tmdbKind()).second;
-    container().invalidate(movieStreamDiscovery(MovieStreamQuery{QStringLiteral("movie:") + bareId, m_discoveryTitle}));
+    container().invalidateState(
+        movieStreamDiscovery(MovieStreamQuery{QStringLiteral("movie:") + bareId, m_discoveryTitle}));
 }
 
 ContentSnapshot DetailsPageModel::makeContentSnapshot() const

@@ -13,6 +13,7 @@
 
 #ifndef Q_MOC_RUN
 #include "addons/playback_candidate.h"
+#include "launcher/playback_progress.h"
 #include "model/playback_request.h"
 #include "sync/user_data_records.h"
 #include "titles/title_details.h"
@@ -130,12 +131,13 @@ private:
 #ifndef Q_MOC_RUN
     QString tmdbKind() const { return QStringLiteral("movie"); }
     ContentSnapshot makeContentSnapshot() const override;
+    TitleProgressKey progressKey() const;
+    void followProgress();
     std::optional<WatchProgressRecord> resumeRow() const;
     std::optional<WatchProgressRecord> completedRow() const;
     void start(PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives);
     static QCoro::Task<void> playMovieFromHome(QPointer<DetailsPageModel> self, PlaybackCandidate candidate,
                                                QList<PlaybackCandidate> alternatives);
-    static QCoro::Task<void> loadProgress(QPointer<DetailsPageModel> self, int generation);
     static QCoro::Task<void> runProgressAction(QPointer<DetailsPageModel> self, WatchProgressKey key, bool rewind);
 
     std::optional<MovieDetails> m_details;
@@ -146,12 +148,14 @@ private:
     Subscription m_detailsSubscription;
     Subscription m_discoverySubscription;
     Subscription m_sourcesSubscription;
+    Subscription m_progressSubscription;
+    Subscription m_hasProgressSubscription;
 #endif
     QString m_discoveryTitle;
     bool m_anyEnabledSource = false;
     bool m_starting = false;
     bool m_engineAhead = false;
-    int m_progressGeneration = 0;
+    bool m_hasProgress = false;
 };
 
 } // namespace ostrel

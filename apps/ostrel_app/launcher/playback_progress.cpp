@@ -3,6 +3,8 @@
 
 #include "launcher/playback_progress.h"
 
+#include "account/account_scope.h"
+#include "account/account_session.h"
 #include "core/app_services.h"
 
 namespace ostrel {
@@ -34,6 +36,32 @@ QCoro::Task<void> saveWatchProgress(std::shared_ptr<LauncherProgress> progress, 
     QCoro::Task<void> saving = progress->saver->saveWatchProgress(std::move(request), position, completed, duration,
                                                                   backwardSeek, std::move(language));
     co_await std::move(saving);
+}
+
+QCoro::Task<QList<WatchProgressRecord>> buildTitleProgressState(Ref ref, TitleProgressKey key)
+{
+    // Another profile reads its own rows.
+    ref.watch(currentProfileId);
+    if (!ref.watch(sessionHasProfile))
+        co_return {};
+    const std::shared_ptr<LauncherProgress> progress = ref.watch(launcherProgressSource);
+    if (!progress || !progress->store)
+        co_return {};
+    QCoro::Task<QList<WatchProgressRecord>> loading =
+        progress->store->loadProgressForTitle(key.provider, key.mediaType, key.contentId);
+    co_return co_await std::move(loading);
+}
+
+QCoro::Task<bool> buildHasTitleProgressState(Ref ref, TitleProgressKey key)
+{
+    ref.watch(currentProfileId);
+    if (!ref.watch(sessionHasProfile))
+        co_return false;
+    const std::shared_ptr<LauncherProgress> progress = ref.watch(launcherProgressSource);
+    if (!progress || !progress->store)
+        co_return false;
+    QCoro::Task<bool> asking = progress->store->hasWatchProgress(key.provider, key.mediaType, key.contentId);
+    co_return co_await std::move(asking);
 }
 
 QCoro::Task<std::optional<Micros>> resumePositionOf(std::shared_ptr<LauncherProgress> progress, WatchProgressKey key)

@@ -16,6 +16,7 @@
 
 #include <memory>
 #include <optional>
+#include <tuple>
 
 namespace ostrel {
 
@@ -36,6 +37,32 @@ struct LauncherProgress {
 std::shared_ptr<LauncherProgress> buildLauncherProgress(Ref& ref);
 inline const ComputedHolder<std::shared_ptr<LauncherProgress>> launcherProgressSource{"launcherProgress",
                                                                                       buildLauncherProgress};
+
+// A title's progress as the details pages read it: a film is (provider, "movie", its id), a
+// series (provider, "episode", its id) and holds the rows of all its episodes.
+struct TitleProgressKey {
+    QString provider;
+    QString mediaType;
+    QString contentId;
+
+    bool operator==(const TitleProgressKey&) const = default;
+    bool operator<(const TitleProgressKey& other) const
+    {
+        return std::tie(provider, mediaType, contentId) < std::tie(other.provider, other.mediaType, other.contentId);
+    }
+};
+// The title's rows, unfinished first and newest first; empty unless a profile of a signed-in
+// account is chosen. A page drops it after a write so that it reads the rows again.
+QCoro::Task<QList<WatchProgressRecord>> buildTitleProgressState(Ref ref, TitleProgressKey key);
+inline const FamilyHolder<TitleProgressKey, FutureHolder<QList<WatchProgressRecord>>> titleProgressState{
+    "titleProgressState", [](Ref& ref, TitleProgressKey key) { return buildTitleProgressState(ref, std::move(key)); },
+    Lifetime::autoDispose};
+// Whether the title keeps a row not waiting for its deletion; false under the same conditions.
+QCoro::Task<bool> buildHasTitleProgressState(Ref ref, TitleProgressKey key);
+inline const FamilyHolder<TitleProgressKey, FutureHolder<bool>> hasTitleProgressState{
+    "hasTitleProgressState",
+    [](Ref& ref, TitleProgressKey key) { return buildHasTitleProgressState(ref, std::move(key)); },
+    Lifetime::autoDispose};
 
 // A progress report of the player; the progress stays alive until the write is done.
 QCoro::Task<void> saveWatchProgress(std::shared_ptr<LauncherProgress> progress, PlaybackRequest request,

@@ -26,7 +26,7 @@ namespace ostrel {
 
 void clearPlaybackQueue(StateContainer& container) { container.notifier(playbackAlternatives).setState({}); }
 
-QCoro::Task<void> showPlaybackFailureDialog(StateContainer* container, std::exception_ptr error)
+QCoro::Task<void> showPlaybackFailure(StateContainer* container, std::exception_ptr error)
 {
     const OstrelL10n& l10n = loadL10nForLocale(enumName(container->read(appLanguageState)));
     const LivePlaybackErrorDialog dialog = livePlaybackErrorDialog(l10n, error, userErrorText(l10n, error).text);

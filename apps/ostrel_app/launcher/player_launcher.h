@@ -33,7 +33,7 @@ void clearPlaybackQueue(StateContainer& container);
 
 // Why a playback could not start (the account playing on another device, or the error's text in
 // the app language), in the app's modal dialog with its own close action.
-QCoro::Task<void> showPlaybackFailureDialog(StateContainer* container, std::exception_ptr error);
+QCoro::Task<void> showPlaybackFailure(StateContainer* container, std::exception_ptr error);
 
 // Shows the other sources ("Try another source"): answers the chosen one, or none. Unset, the
 // app's modal route shows them.

@@ -182,6 +182,7 @@ void SeriesPageModel::follow()
         },
         true);
     followTitle(key);
+    followProgress();
 }
 
 void SeriesPageModel::settleSeason()
@@ -229,40 +230,40 @@ void SeriesPageModel::followSeason()
         true);
 }
 
+TitleProgressKey SeriesPageModel::progressKey() const { return {m_provider, QStringLiteral("episode"), seriesKey()}; }
+
+void SeriesPageModel::followProgress()
+{
+    QPointer<SeriesPageModel> self(this);
+    // Unreadable progress shows none.
+    m_progressSubscription = container().listen(
+        titleProgressState(progressKey()),
+        [self](const AsyncValue<QList<WatchProgressRecord>>& value) {
+            if (!self || (!value.hasData() && !value.hasError()))
+                return;
+            self->m_progress = value.hasData() ? value.value() : QList<WatchProgressRecord>{};
+            self->m_progressLoaded = true;
+            self->settleSeason();
+            emit self->changed();
+        },
+        true);
+    m_hasProgressSubscription = container().listen(
+        hasTitleProgressState(progressKey()),
+        [self](const AsyncValue<bool>& value) {
+            if (!self || (!value.hasData() && !value.hasError()))
+                return;
+            self->m_hasProgress = value.hasData() && value.value();
+            emit self->changed();
+        },
+        true);
+}
+
 void SeriesPageModel::reloadProgress()
 {
     if (!isAttached())
         return;
-    const int generation = ++m_progressGeneration;
-    if (!m_signedIn) {
-        m_progress.clear();
-        m_progressLoaded = true;
-        settleSeason();
-        emit changed();
-        return;
-    }
-    runDetached(QStringLiteral("series_progress"), loadProgress(QPointer<SeriesPageModel>(this), generation));
-}
-
-QCoro::Task<void> SeriesPageModel::loadProgress(QPointer<SeriesPageModel> self, int generation)
-{
-    const std::shared_ptr<LauncherProgress> progress = self->read(launcherProgressSource);
-    const QString provider = self->m_provider;
-    const QString key = self->seriesKey();
-    QList<WatchProgressRecord> rows;
-    if (progress && progress->store) {
-        try {
-            rows = co_await progress->store->loadProgressForTitle(provider, QStringLiteral("episode"), key);
-        } catch (...) {
-            // Unreadable progress shows none.
-        }
-    }
-    if (!self || generation != self->m_progressGeneration)
-        co_return;
-    self->m_progress = rows;
-    self->m_progressLoaded = true;
-    self->settleSeason();
-    emit self->changed();
+    container().invalidateState(titleProgressState(progressKey()));
+    container().invalidateState(hasTitleProgressState(progressKey()));
 }
 
 QString SeriesPageModel::title() const { return m_details ? m_details->title : QString(); }
@@ -412,14 +413,15 @@ double SeriesPageModel::resumeFraction() const
 void SeriesPageModel::retry()
 {
     if (isAttached() && !m_contentId.isEmpty())
-        container().invalidate(seriesDetailsState(TitleDetailsKey{seriesKey(), QStringLiteral("tv")}));
+        container().invalidateState(seriesDetailsState(TitleDetailsKey{seriesKey(), QStringLiteral("tv")}));
 }
 
 void SeriesPageModel::retryEpisodes()
 {
     if (!isAttached() || m_selectedSeason < 0)
         return;
-    container().invalidate(seasonDetailsState(SeasonDetailsKey{seriesKey(), QStringLiteral("tv"), m_selectedSeason}));
+    container().invalidateState(
+        seasonDetailsState(SeasonDetailsKey{seriesKey(), QStringLiteral("tv"), m_selectedSeason}));
 }
 
 void SeriesPageModel::selectSeason(int number)
@@ -633,7 +635,7 @@ void SeriesPageModel::runEpisodeOption(int index, const QString& name)
     if (!episode || !option || !isAttached())
         return;
     if (*option == priv::EpisodeOption::sources) {
-        openEpisodeStreamPicker(index);
+        openEpisodeSources(index);
         return;
     }
     // Progress is kept only for a signed-in profile: the marks need one.
@@ -707,7 +709,7 @@ SeriesPageModel::applyEpisodeOption(QPointer<SeriesPageModel> self, priv::Episod
     co_return std::nullopt;
 }
 
-void SeriesPageModel::openEpisodeStreamPicker(int index)
+void SeriesPageModel::openEpisodeSources(int index)
 {
     if (const std::optional<EpisodeDetails> episode = episodeAt(index)) {
         followSources(*episode);
@@ -775,7 +777,7 @@ void SeriesPageModel::retrySources()
 {
     if (!isAttached() || !m_details || !m_sourcesEpisode)
         return;
-    container().invalidate(episodeStreamDiscovery(EpisodeStreamQuery{
+    container().invalidateState(episodeStreamDiscovery(EpisodeStreamQuery{
         seriesKey(), m_details->title, m_sourcesEpisode->seasonNumber, m_sourcesEpisode->episodeNumber, {}}));
 }
 

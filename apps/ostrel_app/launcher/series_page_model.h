@@ -13,6 +13,7 @@
 
 #ifndef Q_MOC_RUN
 #include "addons/playback_candidate.h"
+#include "launcher/playback_progress.h"
 #include "sync/user_data_records.h"
 #include "titles/title_details.h"
 #include "titles/titles_enums.h"
@@ -117,7 +118,7 @@ public:
     QStringList genres() const;
     QVariantList cast() const;
     QVariantList similar() const;
-    bool hasProgress() const { return m_signedIn && !m_progress.isEmpty(); }
+    bool hasProgress() const { return m_signedIn && m_hasProgress; }
     QVariantList seasons() const;
     int selectedSeason() const { return m_selectedSeason; }
     QString seasonStatus() const { return m_seasonStatus; }
@@ -151,7 +152,7 @@ public:
     // Applies an option to the episode at `index`; its notice follows once it is done.
     Q_INVOKABLE void runEpisodeOption(int index, const QString& option);
     // "Where to watch" of the episode at `index`, or of the episode to watch next.
-    Q_INVOKABLE void openEpisodeStreamPicker(int index);
+    Q_INVOKABLE void openEpisodeSources(int index);
     Q_INVOKABLE void openNextSources();
     // A stream chosen in "Where to watch": it plays, the others stay for fail-over.
     Q_INVOKABLE void pickCandidate(int index);
@@ -171,6 +172,8 @@ private:
     void reloadProgress() override;
 #ifndef Q_MOC_RUN
     QString seriesKey() const;
+    TitleProgressKey progressKey() const;
+    void followProgress();
     ContentSnapshot makeContentSnapshot() const override;
     std::optional<WatchProgressRecord> rowOf(int season, int episode) const;
     SeriesPlayTarget target() const;
@@ -188,7 +191,6 @@ private:
     static QCoro::Task<void> notifyOf(QPointer<SeriesPageModel> self, QCoro::Task<std::optional<QString>> applying);
     static QCoro::Task<void> setEpisodeWatched(QPointer<SeriesPageModel> self, EpisodeDetails episode, bool watched);
     static QCoro::Task<void> startEpisode(QPointer<SeriesPageModel> self, int season, int episode);
-    static QCoro::Task<void> loadProgress(QPointer<SeriesPageModel> self, int generation);
     static QCoro::Task<void> runClear(QPointer<SeriesPageModel> self);
 
     std::optional<SeriesDetails> m_details;
@@ -197,6 +199,8 @@ private:
     Subscription m_detailsSubscription;
     Subscription m_seasonSubscription;
     Subscription m_sourcesSubscription;
+    Subscription m_progressSubscription;
+    Subscription m_hasProgressSubscription;
     std::optional<EpisodeDetails> m_sourcesEpisode;
     std::optional<StreamDiscoveryResult> m_sourcesStep;
     RankedCandidates m_sourcesRanked;
@@ -210,7 +214,7 @@ private:
     bool m_progressLoaded = false;
     int m_selectedSeason = 0;
     int m_followedSeason = -1;
-    int m_progressGeneration = 0;
+    bool m_hasProgress = false;
 };
 
 } // namespace ostrel

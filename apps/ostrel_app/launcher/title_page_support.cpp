@@ -38,12 +38,14 @@ QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10
         // The TV page's line adds how sure the match is ("Match" in both languages).
         const QString match =
             QStringLiteral("Match %1%").arg(qRound(std::clamp(candidate.confidence.value_or(0.0), 0.0, 1.0) * 100));
-        rows.append(QVariantMap{{QStringLiteral("id"), candidate.candidateId},
-                                {QStringLiteral("title"), tile.title},
-                                {QStringLiteral("detail"), tile.detail},
-                                {QStringLiteral("source"), candidate.sourceName},
-                                {QStringLiteral("quality"), candidate.qualityLabel.value_or(QString())},
-                                {QStringLiteral("match"), match}});
+        rows.append(QVariantMap{
+            {QStringLiteral("id"), candidate.candidateId},
+            {QStringLiteral("title"), tile.title},
+            {QStringLiteral("detail"), tile.detail},
+            {QStringLiteral("source"), candidate.sourceName},
+            {QStringLiteral("quality"), candidate.qualityLabel.value_or(QString())},
+            {QStringLiteral("match"), match},
+            {QStringLiteral("uncertain"), uncertainMatchText(l10n, candidate.confidence).value_or(QString())}});
     }
     return rows;
 }

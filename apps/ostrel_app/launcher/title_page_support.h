@@ -25,7 +25,7 @@ namespace ostrel {
 // Every stream of the step in play order, by the user's criteria, the surface and the language.
 RankedCandidates rankDiscoveredStreams(StateContainer& container, const StreamDiscoveryResult& step);
 
-// [{id, title, detail, source, quality, match}] for the list of "Where to watch".
+// [{id, title, detail, source, quality, match, uncertain}] for the list of "Where to watch".
 QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10n);
 
 // "Looking for sources…", "Searching <name>… 1/3" or "Searching sources… 1/3".

@@ -128,7 +128,7 @@ QCoro::Task<PlayLiveChannelResult> playChannel(StateContainer* where, LiveChanne
     }
     if (screen.openPlayer) {
         // "Recent" was recomputed when the channel became current, before it was recorded.
-        container.invalidate(recentLiveChannels);
+        container.invalidateState(recentLiveChannels);
         QCoro::Task<void> playing = screen.openPlayer(request);
         co_await std::move(playing);
         result.playerClosed = true;
@@ -146,7 +146,7 @@ QCoro::Task<PlayLiveChannelResult> playLiveChannel(StateContainer* where, LiveCh
         playChannel(where, std::move(screen), std::move(channel), std::move(options));
     PlayLiveChannelResult result = co_await std::move(starting);
     if (!result.failure && !result.playerClosed)
-        container.invalidate(recentLiveChannels);
+        container.invalidateState(recentLiveChannels);
     co_return result;
 }
 

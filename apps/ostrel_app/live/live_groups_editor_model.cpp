@@ -40,7 +40,7 @@ QCoro::Task<void> storeVisibility(StateContainer* container, QString id, QHash<Q
     const QStringList order = co_await std::move(reading);
     QCoro::Task<void> saving = saveLiveGroupPreferences(store, id, visibility, order);
     co_await std::move(saving);
-    container->invalidate(liveGroupVisibility(id));
+    container->invalidateState(liveGroupVisibility(id));
 }
 
 QCoro::Task<void> replaceVisibility(StateContainer* container, QString sourceId, QList<LiveGroupSummary> groups,
@@ -64,7 +64,7 @@ QCoro::Task<void> setLiveGroupOrder(StateContainer* container, QString sourceId,
     const QHash<QString, bool> visibility = co_await std::move(reading);
     QCoro::Task<void> saving = saveLiveGroupPreferences(store, id, visibility, keys);
     co_await std::move(saving);
-    container->invalidate(liveGroupOrder(id));
+    container->invalidateState(liveGroupOrder(id));
 }
 
 QCoro::Task<void> hideLiveGroups(StateContainer* container, QString sourceId, QList<LiveGroupSummary> groups)

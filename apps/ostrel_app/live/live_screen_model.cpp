@@ -200,9 +200,9 @@ QString LiveScreenModel::initialLogo() const
     return initial && *initial && (*initial)->logoUrl ? (*initial)->logoUrl->toString() : QString();
 }
 
-void LiveScreenModel::retrySources() { container().invalidate(activeSourceRecords); }
-void LiveScreenModel::retryRuntime() { container().invalidate(sourceFetchOptionsHolder); }
-void LiveScreenModel::retryGroups() { container().invalidate(liveGroupList); }
+void LiveScreenModel::retrySources() { container().invalidateState(activeSourceRecords); }
+void LiveScreenModel::retryRuntime() { container().invalidateState(sourceFetchOptionsHolder); }
+void LiveScreenModel::retryGroups() { container().invalidateState(liveGroupList); }
 
 void LiveScreenModel::resolveEntry()
 {

@@ -229,8 +229,8 @@ QCoro::Task<QHash<QString, bool>> buildLiveGroupVisibility(Ref ref, QString sour
 
 void invalidateLiveGroupPreferenceStates(StateContainer& container)
 {
-    container.invalidate(liveGroupOrder);
-    container.invalidate(liveGroupVisibility);
+    container.invalidateState(liveGroupOrder);
+    container.invalidateState(liveGroupVisibility);
 }
 
 QCoro::Task<QList<LiveFavoriteRow>> buildLiveFavoriteRows(Ref ref)

@@ -253,8 +253,8 @@ void SearchResultsModel::retry()
     if (!isAttached() || m_followed.isEmpty())
         return;
     // What failed may be the search itself, made again with it.
-    container().invalidate(catalogSearchUseCaseSource);
-    container().invalidate(searchResultsSource(m_followed));
+    container().invalidateState(catalogSearchUseCaseSource);
+    container().invalidateState(searchResultsSource(m_followed));
     refresh();
 }
 

@@ -72,7 +72,7 @@ QCoro::Task<void> runTransfer(QPointer<SimklPageState> page, StateContainer* con
                                                    : co_await SimklApi::exportToSimkl(clientOf(*container));
         const int count = moved.count;
         if (lifeline) {
-            container->invalidate(simklState);
+            container->invalidateState(simklState);
             if (importing)
                 showNotice(*container, QStringLiteral("simkl:import"),
                            countWords(count, QStringLiteral("Nothing new to import"),

@@ -39,7 +39,7 @@ std::optional<AccountBootstrap> cachedBootstrapFallback(Ref& ref, const AccountS
     std::optional<AccountBootstrap> cached = readOfflineBootstrap(*preferences, session.user.id);
     if (cached) {
         logLine(lcShell(), QStringLiteral("session: account from this device, server away"));
-        ref.invalidate(sourceListState);
+        ref.invalidateState(sourceListState);
     }
     return cached;
 }
@@ -52,7 +52,7 @@ QCoro::Task<void> applyBootstrapSources(Ref ref, QJsonArray rows, Micros fetchSt
         if (!store)
             co_return;
         co_await store->applyBootstrapSources(std::move(rows), fetchStart);
-        ref.invalidate(sourceListState);
+        ref.invalidateState(sourceListState);
     } catch (const DisposedHolderError&) {
         throw;
     } catch (const std::exception& error) {

@@ -97,7 +97,7 @@ public:
             return;
         clearPlaybackSessions(*m_container);
         clearProfileSelection(*m_container);
-        m_container->invalidate(sourceListState);
+        m_container->invalidateState(sourceListState);
         saveInitialOnboarding(*m_container);
     }
 
@@ -249,7 +249,7 @@ QCoro::Task<void> openRememberedProfile(StateContainer* container, QString profi
             preferences->remove(rememberedProfileKey(*userId));
             preferences->remove(rememberedProfileModeKey(*userId));
         }
-        container->invalidate(profileGateState);
+        container->invalidateState(profileGateState);
     }
     container->notifier(profileAutoSelecting).setState(false);
 }
@@ -416,12 +416,12 @@ void rememberProfileChoice(StateContainer& container, std::optional<QString> pro
     const std::optional<QString> userId = container.read(signedInAccountId);
     Preferences* preferences = container.read(preferencesAccess);
     if (!userId || userId->isEmpty() || !preferences) {
-        container.invalidate(profileGateState);
+        container.invalidateState(profileGateState);
         return;
     }
     const ProfileGate gate = rememberedChoiceGate(container.read(profileGateState), profileId, mode, declined);
     saveProfileGate(*preferences, *userId, gate);
-    container.invalidate(profileGateState);
+    container.invalidateState(profileGateState);
 }
 
 namespace {
@@ -453,7 +453,7 @@ public:
     {
         if (!m_lifeline)
             return nothing();
-        m_container->invalidate(accountBootstrapState);
+        m_container->invalidateState(accountBootstrapState);
         return awaitBootstrap(m_container);
     }
 
@@ -474,7 +474,7 @@ public:
     void reloadProfileBoot() override
     {
         if (m_lifeline)
-            m_container->invalidate(profileBootState);
+            m_container->invalidateState(profileBootState);
     }
 
     void markProfilesVisited() override
@@ -600,7 +600,7 @@ QCoro::Task<void> wipeAccountLocalData(StateContainer* container, QString userId
             co_await guides->deleteGuideData(id);
         if (!lifeline)
             co_return;
-        container->invalidate(liveChannelsOfSource(id));
+        container->invalidateState(liveChannelsOfSource(id));
     }
     if (store)
         co_await store->clearGuestSourceRecords();
@@ -640,7 +640,7 @@ QCoro::Task<void> wipeAccountLocalData(StateContainer* container, QString userId
     co_await saveSettingsAndQueueSync(repository, settings);
     if (!lifeline)
         co_return;
-    container->invalidate(settingsState);
+    container->invalidateState(settingsState);
 }
 
 QCoro::Task<void> signOutLocally(StateContainer* container)
@@ -660,7 +660,7 @@ QCoro::Task<void> signOutLocally(StateContainer* container)
         co_await wipeAccountLocalData(container, userId);
     if (!lifeline)
         co_return;
-    container->invalidate(sourceListState);
+    container->invalidateState(sourceListState);
     saveInitialOnboarding(*container);
     if (!service)
         co_return;

@@ -115,7 +115,7 @@ StateContainer& AppComposition::start()
         StateContainer* container = &ref.container();
         return SyncKindsReaction([container](const std::set<SyncEntity>& kinds) {
             if (kinds.contains(SyncEntity::profile))
-                container->invalidate(accountBootstrapState);
+                container->invalidateState(accountBootstrapState);
         });
     }));
     // The source screens and operations reach the real guide.

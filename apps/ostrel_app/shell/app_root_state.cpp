@@ -143,13 +143,13 @@ void AppRootState::onGateKindChanged(StartupGateKind kind, std::optional<Startup
     if (counter != m_gateKindCounters.cend() && *counter != m_signedOutChanges && previous && *previous != kind) {
         switch (kind) {
         case StartupGateKind::mainApp:
-            container().invalidate(mainRouteTable);
+            container().invalidateState(mainRouteTable);
             break;
         case StartupGateKind::onboarding:
-            container().invalidate(onboardingRouteTable);
+            container().invalidateState(onboardingRouteTable);
             break;
         case StartupGateKind::profileBoot:
-            container().invalidate(profileSelectionRouteTable);
+            container().invalidateState(profileSelectionRouteTable);
             break;
         default:
             break;
@@ -213,7 +213,7 @@ void AppRootState::openLegalDocument(const QString& page)
 void AppRootState::retrySettings()
 {
     if (isAttached())
-        container().invalidate(settingsState);
+        container().invalidateState(settingsState);
 }
 
 } // namespace ostrel

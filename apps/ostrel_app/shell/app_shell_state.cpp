@@ -66,7 +66,7 @@ const ComputedHolder<std::shared_ptr<const LocalContentOpener>> localContentOpen
         navigation.shown = [alive] { return !alive.isNull(); };
         navigation.showFailure = [container, reporter](std::exception_ptr error) {
             runDetached(*reporter, QStringLiteral("home: playback failure"),
-                        showPlaybackFailureDialog(container, std::move(error)));
+                        showPlaybackFailure(container, std::move(error)));
         };
         return std::make_shared<const LocalContentOpener>(LocalContentOpener{
             [container, alive, reporter, navigation](const QVariantMap& item, const QString& origin) {
@@ -182,7 +182,7 @@ void AppShellState::setPinProfileId(const QVariant& id)
 void AppShellState::retrySurface()
 {
     if (isAttached())
-        container().invalidate(appSurfaceProvider);
+        container().invalidateState(appSurfaceProvider);
 }
 
 void AppShellState::bind()

@@ -200,7 +200,7 @@ QString SourceAddFormState::loadErrorText() const
 void SourceAddFormState::retryLoad()
 {
     if (isAttached())
-        container().invalidate(sourceListState);
+        container().invalidateState(sourceListState);
 }
 
 void SourceAddFormState::setRecordValues(const std::optional<SourceRecord>& record)

@@ -40,8 +40,10 @@ std::shared_ptr<SourceMaintenance> buildSourceMaintenance(Ref& ref)
     deps.account = ref.watch(accountResetEnvironmentSource);
     deps.searchRevised = [container] { bump(*container, searchIndexRevision); };
     deps.liveRevised = [container] { bump(*container, liveCatalogRevision); };
-    deps.reloadSourceList = [container] { container->invalidate(sourceListState); };
-    deps.dropLiveChannelsOfSource = [container](const QString& id) { container->invalidate(liveChannelsOfSource(id)); };
+    deps.reloadSourceList = [container] { container->invalidateState(sourceListState); };
+    deps.dropLiveChannelsOfSource = [container](const QString& id) {
+        container->invalidateState(liveChannelsOfSource(id));
+    };
     deps.scheduler = &ref.scheduler();
     auto maintenance = std::make_shared<SourceMaintenance>(std::move(deps));
     maintenance->setRunningListener([container](bool running) {
@@ -60,8 +62,10 @@ std::shared_ptr<SourceListOperations> buildSourceListOperations(Ref& ref)
     deps.sync = ref.watch(sourceSyncControlSource);
     deps.guide = ref.watch(guideControlSource);
     deps.maintenance = ref.watch(sourceMaintenanceSource);
-    deps.reloadSourceList = [container] { container->invalidate(sourceListState); };
-    deps.dropLiveChannelsOfSource = [container](const QString& id) { container->invalidate(liveChannelsOfSource(id)); };
+    deps.reloadSourceList = [container] { container->invalidateState(sourceListState); };
+    deps.dropLiveChannelsOfSource = [container](const QString& id) {
+        container->invalidateState(liveChannelsOfSource(id));
+    };
     deps.deleteSource = [container](QString id) { return ostrel::deleteSource(container, std::move(id)); };
     std::weak_ptr<SourceRecordsStore> weakStore = deps.store;
     deps.logAddOutcome = [weakStore, container](const SourceAddOutcome& outcome) {
@@ -84,7 +88,7 @@ QCoro::Task<void> deleteSource(StateContainer* container, QString sourceId)
 {
     const std::shared_ptr<SourceRecordsStore> store = container->read(sourceRecordsStoreHolder);
     co_await store->deleteSourceRecord(sourceId);
-    container->invalidate(sourceListState);
+    container->invalidateState(sourceListState);
     const std::shared_ptr<SourceMaintenance> maintenance = container->read(sourceMaintenanceSource);
     runDetached(store->reporter(), QStringLiteral("purgeSourceDerivedData"),
                 maintenance->purgeSourceDerivedData(sourceId));

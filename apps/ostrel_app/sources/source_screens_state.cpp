@@ -80,7 +80,7 @@ QCoro::Task<void> storeSingleDevice(StateContainer* container, QString id, bool 
         throw SourceException(QStringLiteral("SOURCE_NOT_FOUND"), QStringLiteral("SOURCE_NOT_FOUND"));
     record->enforceSingleDevicePlayback = value;
     co_await store->upsertSourceRecord(*record);
-    container->invalidate(sourceListState);
+    container->invalidateState(sourceListState);
 }
 
 QCoro::Task<void> deleteAndLeave(QPointer<SourceDetailState> screen, StateContainer* container, QString id)
@@ -274,7 +274,7 @@ QVariantList SourceListState::rows() const
     return out;
 }
 
-void SourceListState::retry() { container().invalidate(sourceListState); }
+void SourceListState::retry() { container().invalidateState(sourceListState); }
 
 void SourceListState::setActive(const QString& id, bool active)
 {
@@ -579,7 +579,7 @@ bool SourceDetailState::guideRefreshShown() const
     return r && (r->type == SourceKind::xtream() || (r->type == SourceKind::m3u() && hasGuideAddress(*r)));
 }
 
-void SourceDetailState::retry() { container().invalidate(sourceListState); }
+void SourceDetailState::retry() { container().invalidateState(sourceListState); }
 
 void SourceDetailState::setActive(bool active)
 {
@@ -600,7 +600,7 @@ void SourceDetailState::syncCatalog()
     if (!r || !r->isActive)
         return;
     container().read(sourceSyncControlSource)->requestSourceSync(m_id, std::nullopt, true);
-    container().invalidate(sourceListState);
+    container().invalidateState(sourceListState);
 }
 
 void SourceDetailState::refreshGuide()

@@ -105,7 +105,7 @@ QCoro::Task<void> saveSourceStatusAndRefresh(StateContainer* container, QPointer
     co_await store->saveSourceStatus(std::move(record));
     // The container may have gone while the write ran.
     if (lifeline)
-        container->invalidate(sourceListState);
+        container->invalidateState(sourceListState);
 }
 
 QCoro::Task<bool> hasIndexEntriesIn(StateContainer* container, QString id)

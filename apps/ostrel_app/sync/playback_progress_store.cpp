@@ -268,12 +268,33 @@ auto titleQuery(UserDataScope scope, QString provider, QString mediaType, QStrin
     };
 }
 
+auto titleHasRowQuery(UserDataScope scope, QString provider, QString mediaType, QString contentId)
+{
+    return [scope, provider, mediaType, contentId](Database& db) {
+        Statement statement =
+            db.cached("SELECT content_id FROM playback_progress WHERE account_id = ?1 AND profile_id = ?2 AND "
+                      "provider = ?3 AND media_type = ?4 AND content_id = ?5 AND sync_state != ?6 LIMIT 1");
+        statement.bindAll(scope.accountId, scope.profileId, provider, mediaType, contentId,
+                          QStringLiteral("pendingDelete"));
+        return statement.step();
+    };
+}
+
 } // namespace
 
 QCoro::Task<QList<WatchProgressRecord>> PlaybackProgressStore::loadTitle(UserDataScope scope, QString provider,
                                                                          QString mediaType, QString contentId)
 {
     QCoro::Task<QList<WatchProgressRecord>> query = executor().run(titleQuery(scope, provider, mediaType, contentId));
+    co_return co_await std::move(query);
+}
+
+QCoro::Task<bool> PlaybackProgressStore::hasWatchProgress(QString provider, QString mediaType, QString contentId)
+{
+    const std::optional<UserDataScope> current = scope();
+    if (!current)
+        co_return false;
+    QCoro::Task<bool> query = executor().run(titleHasRowQuery(*current, provider, mediaType, contentId));
     co_return co_await std::move(query);
 }
 

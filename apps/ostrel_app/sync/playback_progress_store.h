@@ -115,6 +115,8 @@ public:
     QCoro::Task<std::optional<WatchProgressRecord>> findProgress(WatchProgressKey key);
     QCoro::Task<QList<WatchProgressRecord>> loadProgressForTitle(QString provider, QString mediaType,
                                                                  QString contentId);
+    // Whether the title keeps a row that is not waiting for its deletion; false without a scope.
+    QCoro::Task<bool> hasWatchProgress(QString provider, QString mediaType, QString contentId);
 
     // The unfinished titles of the profile, the latest watched first, at most 24.
     QCoro::Task<QList<WatchProgressRecord>> loadContinueWatching();

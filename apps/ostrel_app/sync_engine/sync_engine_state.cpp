@@ -60,17 +60,17 @@ void invalidateStateForSyncKind(StateContainer* container, SyncEntity kind)
     switch (kind) {
     case SyncEntity::setting:
     case SyncEntity::accountFlag:
-        container->invalidate(settingsState);
+        container->invalidateState(settingsState);
         break;
     case SyncEntity::source:
-        container->invalidate(sourceListState);
+        container->invalidateState(sourceListState);
         break;
     case SyncEntity::liveGroup:
-        container->invalidate(liveGroupList);
+        container->invalidateState(liveGroupList);
         break;
     case SyncEntity::liveLastChannel:
     case SyncEntity::zapHistory:
-        container->invalidate(recentLiveChannels);
+        container->invalidateState(recentLiveChannels);
         break;
     case SyncEntity::epgBinding:
         invalidateGuideBindingState(*container);
@@ -80,7 +80,7 @@ void invalidateStateForSyncKind(StateContainer* container, SyncEntity kind)
     case SyncEntity::progress:
         break;
     case SyncEntity::simklConnection:
-        container->invalidate(simklState);
+        container->invalidateState(simklState);
         break;
     }
 }
@@ -99,8 +99,8 @@ void invalidateReleasedSyncKinds(StateContainer* container, const std::set<SyncE
 // modules above, once no one holds them.
 void onSyncKindsChanged(StateContainer* container, const std::set<SyncEntity>& kinds)
 {
-    container->invalidate(lastSyncTimeState);
-    container->invalidate(syncDevicesState);
+    container->invalidateState(lastSyncTimeState);
+    container->invalidateState(syncDevicesState);
     invalidateReleasedSyncKinds(container, container->read(syncKindHoldsState)->releaseChangedSyncKinds(kinds));
 }
 
@@ -170,8 +170,8 @@ std::shared_ptr<SyncEngine> buildSyncEngine(Ref& ref)
     appliers.push_back(
         std::make_shared<LiveSyncApplier>(ref.read(liveGroupPreferencesStore), [container](QStringList sources) {
             for (const QString& source : sources) {
-                container->invalidate(liveGroupVisibility(source));
-                container->invalidate(liveGroupOrder(source));
+                container->invalidateState(liveGroupVisibility(source));
+                container->invalidateState(liveGroupOrder(source));
             }
         }));
     appliers.push_back(std::make_shared<SettingSyncApplier>(ref.read(settingsRepositorySource)));

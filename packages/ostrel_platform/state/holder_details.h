@@ -526,7 +526,7 @@ template <typename H> auto Ref::future(const H& holder) const
     return node->next();
 }
 
-template <typename H> void Ref::invalidate(const H& holder) const
+template <typename H> void Ref::invalidateState(const H& holder) const
 {
     detail::invalidateIn(*activeScope()->graph, holder);
 }

@@ -48,7 +48,7 @@ public:
     // rebuilt when that holder starts again or changes value.
     template <typename H> auto future(const H& holder) const;
     // A holder, a family member, or every member of a family.
-    template <typename H> void invalidate(const H& holder) const;
+    template <typename H> void invalidateState(const H& holder) const;
 
     // Run when this build ends (rebuild or release), in reverse order of registration.
     void onDispose(std::function<void()> callback) const;

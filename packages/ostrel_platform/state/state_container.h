@@ -67,7 +67,7 @@
 //   inline const FutureHolder<QList<LiveChannelEntry>> groupChannelsSource{"groupChannels", loadGroupChannels,
 //       Lifetime::autoDispose};
 //
-// Inside a build, `ref` offers watch, read, listen, notifier, future, invalidate, onDispose,
+// Inside a build, `ref` offers watch, read, listen, notifier, future, invalidateState, onDispose,
 // onCancel, onResume and keepAlive. A build that a newer build supersedes (or whose holder is
 // released) is dropped: its result is ignored and its ref throws DisposedHolderError. Take
 // family keys by value in asynchronous builds. Everything runs on the UI thread.
@@ -124,7 +124,7 @@ public:
     }
     // A holder, a family member, or every member of a family: rebuilt at the next read (at once
     // when someone listens).
-    template <typename H> void invalidate(const H& holder) { detail::invalidateIn(m_graph, holder); }
+    template <typename H> void invalidateState(const H& holder) { detail::invalidateIn(m_graph, holder); }
     // Whether the holder (or family member) is created in this container.
     template <typename H> bool exists(const H& holder) { return holder.existingIn(m_graph) != nullptr; }
 

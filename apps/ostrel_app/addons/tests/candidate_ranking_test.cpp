@@ -307,3 +307,53 @@ TEST(CandidateTile, RowsTellStreamsOfOneSourceApart)
         EXPECT_EQ(text.detail, c.detail);
     }
 }
+
+// The language part names the audio only when the stream says it: "Multi" for several, the one
+// language in capitals when explicit, nothing for a guess; a doubtful match says so.
+TEST(CandidateTile, LanguageAndDoubtfulMatchAreToldOnlyWhenKnown)
+{
+    struct Case {
+        const char* name;
+        QSet<QString> languages;
+        bool multi;
+        PlaybackLanguageSignal signal;
+        QString detail;
+    };
+    const QList<Case> cases = {
+        {"several languages read Multi",
+         {QStringLiteral("fr"), QStringLiteral("en")},
+         true,
+         PlaybackLanguageSignal::explicit_,
+         QStringLiteral("Add-on • Multi • 1080p")},
+        {"an explicit language in capitals",
+         {QStringLiteral("fr")},
+         false,
+         PlaybackLanguageSignal::explicit_,
+         QStringLiteral("Add-on • FR • 1080p")},
+        {"a guessed language is left out",
+         {QStringLiteral("fr")},
+         false,
+         PlaybackLanguageSignal::neutral,
+         QStringLiteral("Add-on • 1080p")},
+        {"explicit without a language", {}, false, PlaybackLanguageSignal::explicit_, QStringLiteral("Add-on • 1080p")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackCandidate candidate;
+        candidate.sourceName = QStringLiteral("Add-on");
+        candidate.label = QStringLiteral("Stream");
+        candidate.qualityLabel = QStringLiteral("1080p");
+        candidate.languageCodes = c.languages;
+        candidate.multiLanguage = c.multi;
+        candidate.languageSignal = c.signal;
+        EXPECT_EQ(candidateEntryTexts(candidate, QLocale(QLocale::English)).detail, c.detail);
+    }
+
+    const auto& en = EnglishStrings::instance();
+    const auto& fr = FrenchStrings::instance();
+    EXPECT_EQ(uncertainMatchText(en, 0.89), std::optional<QString>(QStringLiteral("Uncertain match")));
+    EXPECT_EQ(uncertainMatchText(fr, 0.2), std::optional<QString>(QStringLiteral("Correspondance incertaine")));
+    EXPECT_EQ(uncertainMatchText(en, 0.9), std::nullopt);
+    EXPECT_EQ(uncertainMatchText(en, 1.0), std::nullopt);
+    EXPECT_EQ(uncertainMatchText(en, std::nullopt), std::nullopt);
+}

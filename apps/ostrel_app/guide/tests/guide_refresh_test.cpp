@@ -343,7 +343,7 @@ TEST_F(GuideRefreshTest, TheActiveSourcesSyncOnceTwoSecondsAfterTheFirstSourceLi
     syncsEnded();
     // Once in the run: a later list change starts nothing for them again.
     const int asked = server.requestCount();
-    container->invalidate(sourceListState);
+    container->invalidateState(sourceListState);
     ASSERT_TRUE(test::spinUntil([&] { return container->read(sourceListState).hasData(); }));
     EXPECT_EQ(server.requestCount(), asked);
     EXPECT_EQ(server.requestCount(QStringLiteral("/off.m3u")), 0);

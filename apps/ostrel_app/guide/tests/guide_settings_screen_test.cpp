@@ -344,7 +344,7 @@ TEST(GuideSettingsPage, OnTvAGuideIsAddedMovedAndSwitchedOffByTheRemote)
     // The list is read again once the guides are fetched: the moved row, now first, keeps the
     // focus on its switch through every reading.
     f.harness.settle(100);
-    f.container->invalidate(guideStatusesState);
+    f.container->invalidateState(guideStatusesState);
     f.harness.settle(200);
     ASSERT_TRUE(focused(f, QStringLiteral("guide-switch:") + added))
         << qPrintable(f.harness.window()->activeFocusItem() ? f.harness.window()->activeFocusItem()->objectName()

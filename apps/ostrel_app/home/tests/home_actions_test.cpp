@@ -90,9 +90,8 @@ struct LocalFilmRun {
         navigation.openPlayer = [this] { ++playerOpens; };
         navigation.openDetails = [this](const CatalogItem& item) { detailsOpened << item.id; };
         navigation.showFailure = [this](std::exception_ptr error) {
-            runDetached(
-                run.reporter, QStringLiteral("test: failure"),
-                test::markWhenDone(showPlaybackFailureDialog(run.container.get(), std::move(error)), &failureClosed));
+            runDetached(run.reporter, QStringLiteral("test: failure"),
+                        test::markWhenDone(showPlaybackFailure(run.container.get(), std::move(error)), &failureClosed));
         };
     }
     ~LocalFilmRun() { test::waitFor(store->closeStoreDatabase()); }

@@ -20,10 +20,7 @@ Row {
         surface: actions.surface
         onOpenSources: actions.openSources()
     }
-    LabeledActionButton {
-        key: "detail:sources"
-        icon: "icon.source"
-        label: L10n.text("Where to watch", "Où regarder")
+    WhereToWatchButton {
         onClicked: actions.openSources()
     }
     ToggleActionButton {

@@ -153,7 +153,7 @@ FocusScope {
         onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         surface: page.surface
     }
-    WhereToWatchSourcesPage {
+    TvSourcesScreen {
         id: tvSources
         page: page
         model: page.details

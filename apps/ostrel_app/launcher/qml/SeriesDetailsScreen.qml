@@ -81,9 +81,18 @@ FocusScope {
     function openEpisodeSourcesSheet() { whereToWatch.open() }
     function showTvSourcesScreen() { tvSources.open() }
 
+    // The episode options, by the names the menus hand back, in their order.
+    QtObject {
+        id: _EpisodeOption
+        readonly property string toggleWatched: "toggleWatched"
+        readonly property string previousWatched: "previousWatched"
+        readonly property string seasonWatched: "seasonWatched"
+        readonly property string restart: "restart"
+        readonly property string sources: "sources"
+    }
     function applyEpisodeOptionAndNotify(index, option) {
         const episode = page.series.episodes[index]
-        if (page.tv && option !== "sources" && episode) {
+        if (page.tv && option !== _EpisodeOption.sources && episode) {
             page.episodeFocusToRestore = "episode:s" + episode.season + "e" + episode.episode
             restoreWindow.restart()
         }
@@ -274,9 +283,7 @@ FocusScope {
                                 }
                             }
                         }
-                        LabeledActionButton {
-                            key: "detail:sources"
-                            label: L10n.text("Where to watch", "Où regarder")
+                        WhereToWatchButton {
                             onClicked: page.series.openNextSources()
                         }
                         ToggleActionButton {
@@ -537,7 +544,7 @@ FocusScope {
                                 width: episodeRail.width
                                 height: row.implicitHeight
                                 // A tap opens the episode's sources.
-                                onActivated: page.series.openEpisodeStreamPicker(row.index)
+                                onActivated: page.series.openEpisodeSources(row.index)
                                 onLongPressed: page.openOptions(row.index, row.optionsControl)
                                 episode: row.modelData.episode
                                 metaText: row.modelData.code
@@ -630,7 +637,7 @@ FocusScope {
         id: clearConfirm
         anchors.fill: parent
     }
-    WhereToWatchSourcesPage {
+    TvSourcesScreen {
         id: tvSources
         page: page
         model: page.series

@@ -42,6 +42,25 @@ Rectangle {
             font: Theme.label2.font
             elide: Text.ElideRight
         }
+        // A stream whose match with the title is in doubt says so.
+        Row {
+            visible: (row.modelData.uncertain || "").length > 0
+            spacing: 4
+            Icon {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 13
+                height: 13
+                name: "icon.warning"
+                color: Theme.amber
+            }
+            Text {
+                objectName: "detail:source-uncertain:" + row.index
+                textFormat: Text.PlainText
+                text: row.modelData.uncertain || ""
+                color: Theme.amber
+                font: Theme.label3.font
+            }
+        }
     }
     MouseArea {
         anchors.fill: parent

@@ -28,11 +28,8 @@ Row {
         width: primarySlot.childrenRect.width + 2
         height: primarySlot.childrenRect.height
     }
-    LabeledActionButton {
-        key: "detail:sources"
+    WhereToWatchButton {
         tv: true
-        icon: "icon.source"
-        label: L10n.text("Where to watch", "Où regarder")
         onClicked: row.whereToWatch()
     }
     FavoriteToggleButton {

@@ -8,7 +8,7 @@ import Ostrel.Design
 
 // "Where to watch": every stream found for the title, ranked, and the one picked plays. A
 // centred dialog on desktop, a sheet from the bottom on mobile (TV has its page of its own,
-// `WhereToWatchSourcesPage`); Escape, back and the barrier close it. The film's and the
+// `TvSourcesScreen`); Escape, back and the barrier close it. The film's and the
 // episode's sheets are made of it.
 FocusScope {
     id: sheet

@@ -994,7 +994,7 @@ TEST_F(LiveScreensTest, QuickStartsRunOnlyTheLatestAfterTheRunningOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        f.container->invalidate(sourceFetchOptionsHolder);
+        f.container->invalidateState(sourceFetchOptionsHolder);
         for (const int n : c.asked)
             theater->startInTheater(channel(n));
         EXPECT_TRUE(theater->starting());

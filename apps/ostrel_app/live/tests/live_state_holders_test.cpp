@@ -135,7 +135,7 @@ protected:
             r.snapshot.title = f.contentId;
             favoriteToRow(db, r, QStringLiteral("acc-1"), f.profileId);
         }
-        container->invalidate(favoritesListState);
+        container->invalidateState(favoritesListState);
     }
 
     std::vector<SyncOp> queued;

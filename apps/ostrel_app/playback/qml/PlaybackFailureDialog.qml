@@ -6,8 +6,8 @@ import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Playback
 
-// Why a playback did not start, presented as a modal route: a dark panel with the error and its
-// own close action, which has the keys.
+// Why a playback did not start, presented as a modal route: a dark panel around the error's
+// view, whose close action has the keys.
 FocusScope {
     id: dialog
     objectName: "playback:failure"
@@ -18,13 +18,13 @@ FocusScope {
     property string closeLabel: L10n.text("Close", "Fermer")
     readonly property Item sheetArea: panel
 
-    Component.onCompleted: close.forceActiveFocus()
+    Component.onCompleted: unavailable.takeFocus()
 
     Rectangle {
         id: panel
         objectName: "playback:failure-panel"
         width: Math.min(520, dialog.width - 32)
-        height: column.implicitHeight + 56
+        height: unavailable.implicitHeight + 56
         anchors.centerIn: parent
         radius: 24
         color: Qt.rgba(0.06, 0.07, 0.1, 0.94)
@@ -36,44 +36,15 @@ FocusScope {
         Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(100) } }
         Behavior on scale { NumberAnimation { duration: Motion.motionDuration(100) } }
 
-        Column {
-            id: column
+        PlaybackUnavailableView {
+            id: unavailable
             x: 28
             y: 28
             width: panel.width - 56
-            spacing: 12
-
-            Text {
-                objectName: "playback:failure-title"
-                textFormat: Text.PlainText
-                width: parent.width
-                text: dialog.title
-                font: Theme.title1.font
-                color: Theme.textPrimary
-                wrapMode: Text.Wrap
-                Accessible.role: Accessible.Heading
-            }
-            Text {
-                objectName: "playback:failure-message"
-                textFormat: Text.PlainText
-                visible: text.length > 0
-                width: parent.width
-                text: dialog.message
-                font: Theme.body2.font
-                lineHeight: 1.4
-                color: Theme.white70
-                wrapMode: Text.Wrap
-            }
-            Item { width: 1; height: 4 }
-            DesignButton {
-                id: close
-                objectName: "playback:failure-close"
-                anchors.right: parent.right
-                kind: "filled"
-                text: dialog.closeLabel
-                focusId: "playback:failure-close"
-                onClicked: dialog.modalRoute.dismiss()
-            }
+            title: dialog.title
+            message: dialog.message
+            closeLabel: dialog.closeLabel
+            onCloseRequested: dialog.modalRoute.dismiss()
         }
     }
 }

@@ -457,7 +457,7 @@ TEST_F(SettingsScreens, TheAdvancedPageSaysWhenTheProfileLastSyncedAndWhereTheAp
     phone.online = true;
     status.devices = {laptop, phone};
     syncStatus = status;
-    container->invalidate(syncStatusSource);
+    container->invalidateState(syncStatusSource);
     ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("settings:sync-status")); }));
     QQuickItem* row = item(QStringLiteral("settings:sync-status"));
     EXPECT_EQ(row->property("title").toString(), QStringLiteral("Synced just now"));

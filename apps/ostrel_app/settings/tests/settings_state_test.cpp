@@ -62,7 +62,7 @@ TEST_F(SettingsStateTest, LoadsThroughTheGivenRepositoryAndFollowsChanges)
 
     // A pulled field lands in the store; invalidating the state reads it back.
     test::waitFor(applySyncedSettingField(state.repository(), "locale_override", QJsonValue(QJsonValue::Null)));
-    container.invalidate(settingsState);
+    container.invalidateState(settingsState);
     EXPECT_FALSE(test::waitFor(container.future(settingsState)).locale);
 }
 

@@ -181,7 +181,7 @@ TEST_F(HostFixture, TheRootWarmsTheLiveGroupsAndFollowsTheAccountsSourceChanges)
     test::waitFor(container.read(sourceRecordsStoreHolder)->applySourceChange(change));
     EXPECT_TRUE(container.read(backgroundSourceSyncSource)->hasPendingSyncRequest(QStringLiteral("remote")));
 
-    container.invalidate(sourceListState);
+    container.invalidateState(sourceListState);
     const SourceRecordList listed = test::waitFor(container.future(sourceListState));
     ASSERT_EQ(listed.size(), 1);
     container.notifier(liveCatalogRevision).nextSequenceNumber();

@@ -675,7 +675,7 @@ SignedInAccount openSignedInAccountScreen(AuthFixture& f, const QString& email)
     account.kids = create(QStringLiteral("Kids"), QStringLiteral("1234"), QStringLiteral("sunset_04"));
     f.container->notifier(onboardingProgressState).setFlowPath(OnboardingFlowPath::signIn);
     f.container->notifier(onboardingProgressState).completeOnboarding();
-    f.container->invalidate(accountBootstrapState);
+    f.container->invalidateState(accountBootstrapState);
     test::waitFor(selectProfileAndSync(f.container.get(), account.living, std::nullopt));
     f.waitUntil([&] { return f.root->gateKind() == QStringLiteral("mainApp") && mainRoutes(f) != nullptr; });
     return account;

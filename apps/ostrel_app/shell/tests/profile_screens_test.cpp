@@ -125,7 +125,7 @@ protected:
     }
     void waitForBootstrap()
     {
-        container->invalidate(accountBootstrapState);
+        container->invalidateState(accountBootstrapState);
         ASSERT_TRUE(waitUntil([&] {
             const AccountProfilesView view = container->read(accountProfilesView);
             return view.hasBootstrap && !view.loading;

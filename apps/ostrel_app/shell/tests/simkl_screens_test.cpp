@@ -156,7 +156,7 @@ protected:
                           .signUpWithEmail(QStringLiteral("Ostrel Linux"), QStringLiteral("ana@example.com"),
                                            QStringLiteral("long enough")));
         ASSERT_TRUE(container->read(accountSessionState));
-        container->invalidate(accountBootstrapState);
+        container->invalidateState(accountBootstrapState);
         ASSERT_TRUE(waitUntil([&] {
             const AccountProfilesView view = container->read(accountProfilesView);
             return view.hasBootstrap && !view.loading;
@@ -279,7 +279,7 @@ TEST_F(SimklTest, APinLinksTheAccountAndARelinkCanBeCancelledBackToTheLink)
     EXPECT_EQ(server->http().requestCount(QStringLiteral("/v1/simkl/connection")), 0);
 
     signUp();
-    container->invalidate(simklState);
+    container->invalidateState(simklState);
     ASSERT_TRUE(becomes<SimklNotConnected>());
     // An empty feature map sends nothing (no client here at all, so a request would throw).
     EXPECT_NO_THROW(test::waitFor(SimklApi::saveSimklFeatures(nullptr, {})));
@@ -303,7 +303,7 @@ TEST_F(SimklTest, APinLinksTheAccountAndARelinkCanBeCancelledBackToTheLink)
 
     test::waitFor(toggleSimklFeature(container.get(), SimklFeature::watchlist, true));
     EXPECT_TRUE(std::get<SimklConnected>(*simkl()).account.features.has(SimklFeature::watchlist));
-    container->invalidate(simklState);
+    container->invalidateState(simklState);
     ASSERT_TRUE(waitUntil([&] {
         return is<SimklConnected>() && std::get<SimklConnected>(*simkl()).account.features.has(SimklFeature::watchlist);
     })) << "the server keeps the switch";
@@ -316,7 +316,7 @@ TEST_F(SimklTest, APinLinksTheAccountAndARelinkCanBeCancelledBackToTheLink)
 
     test::waitFor(disconnectSimklAccount(container.get()));
     EXPECT_TRUE(is<SimklNotConnected>());
-    container->invalidate(simklState);
+    container->invalidateState(simklState);
     EXPECT_TRUE(becomes<SimklNotConnected>());
 
     // The new link comes in by sync before the poll sees it: it is this code's link all the same,
@@ -324,13 +324,13 @@ TEST_F(SimklTest, APinLinksTheAccountAndARelinkCanBeCancelledBackToTheLink)
     test::waitFor(startSimklPinFlow(container.get()));
     const QString again = pendingCode();
     ASSERT_TRUE(server->approveSimkl(again));
-    container->invalidate(simklState);
+    container->invalidateState(simklState);
     ASSERT_TRUE(becomes<SimklConnected>());
     EXPECT_TRUE(container->notifier(simklState).takeJustConnected());
     test::waitFor(onSimklPinPolled(container.get(), again));
     EXPECT_FALSE(container->notifier(simklState).takeJustConnected());
     // A read of the link outside a PIN flow is no new link.
-    container->invalidate(simklState);
+    container->invalidateState(simklState);
     ASSERT_TRUE(becomes<SimklConnected>());
     EXPECT_FALSE(container->notifier(simklState).takeJustConnected());
 }

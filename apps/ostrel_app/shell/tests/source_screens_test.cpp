@@ -416,7 +416,7 @@ TEST_F(SourceScreensTest, DetailBannersFollowTheSourceState)
         record.lastIndexError = tc.indexError;
         record.lastErrorCode = tc.errorCode;
         put(record);
-        container->invalidate(sourceListState);
+        container->invalidateState(sourceListState);
         SourceSyncBlocks blocks;
         if (tc.block)
             blocks[record.id] = SourceSyncBlock{*tc.block, Micros(1), {}};
@@ -478,7 +478,7 @@ TEST_F(SourceScreensTest, AnAddressWithCredentialsShowsThemMaskedAndTheEditFormK
         put(record);
         // The keychain's answer is in the record from now on.
         ASSERT_TRUE(test::waitFor(store()->findSourceRecord(record.id)));
-        container->invalidate(sourceListState);
+        container->invalidateState(sourceListState);
         ASSERT_TRUE(show("SourceDetailScreen", QStringLiteral("desktop"),
                          QStringLiteral("route: ({ id: \"%1\" })").arg(record.id)))
             << harness.errors().toStdString();
@@ -522,7 +522,7 @@ TEST_F(SourceScreensTest, DeletingASourceOnItsOwnPageLeavesForTheList)
         test::waitFor(shell.container->read(sourceRecordsStoreHolder)->upsertSourceRecord(other));
         // Written behind the screens' back: the list the home keeps is read again, as after
         // the app's own writes.
-        shell.container->invalidate(sourceListState);
+        shell.container->invalidateState(sourceListState);
         shell.router().push(QStringLiteral("/settings/sources"));
         if (!besideFirst)
             shell.router().push(QStringLiteral("/settings/sources/pl"));
@@ -590,7 +590,7 @@ TEST_F(SourceScreensTest, TheBackControlAboveTheSourceNameLeadsToTheList)
     record.type = SourceKind::m3u();
     record.configValues = {{QStringLiteral("m3uUrl"), QStringLiteral("http://127.0.0.1:9/list.m3u")}};
     test::waitFor(shell.container->read(sourceRecordsStoreHolder)->upsertSourceRecord(record));
-    shell.container->invalidate(sourceListState);
+    shell.container->invalidateState(sourceListState);
     // Reached straight from elsewhere (as the add result's "Open the source" does).
     shell.router().go(QStringLiteral("/settings/sources/pl"));
     QQuickItem* back = nullptr;

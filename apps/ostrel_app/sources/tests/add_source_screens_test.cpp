@@ -704,7 +704,7 @@ TEST_F(AddSourceScreens, TheOnboardingStepCountsTheSourcesAndEndsTheStepByItsPat
     good.type = SourceKind::xtream();
     good.health = QStringLiteral("HEALTHY");
     test::waitFor(records.upsertSourceRecord(good));
-    shell->container->invalidate(sourceListState);
+    shell->container->invalidateState(sourceListState);
     ASSERT_TRUE(
         waitUntil(*shell, [&] { return textOf(*shell, "onboarding-sources:subtitle") == u"1 configured source"; }));
     SourceRecord bad = good;
@@ -714,7 +714,7 @@ TEST_F(AddSourceScreens, TheOnboardingStepCountsTheSourcesAndEndsTheStepByItsPat
     bad.health = QStringLiteral("unhealthy");
     bad.sortOrder = 1;
     test::waitFor(records.upsertSourceRecord(bad));
-    shell->container->invalidate(sourceListState);
+    shell->container->invalidateState(sourceListState);
     ASSERT_TRUE(
         waitUntil(*shell, [&] { return textOf(*shell, "onboarding-sources:subtitle") == u"2 configured sources"; }));
     EXPECT_TRUE(shell->find("onboarding-sources:health-0")->property("healthy").toBool());

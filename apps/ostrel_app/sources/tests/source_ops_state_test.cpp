@@ -78,7 +78,7 @@ TEST_F(SourceOpsStateTest, TheBannerLeavesOutSourcesHeldBackByTheBackgroundSync)
     b.indexState = SourceIndexState::empty;
     test::waitFor(store->upsertSourceRecord(a));
     test::waitFor(store->upsertSourceRecord(b));
-    container.invalidate(sourceListState);
+    container.invalidateState(sourceListState);
     Subscription banner = container.listen(unacknowledgedSourceIssues, [](const SourceRecordList&) {});
     test::waitFor(container.future(sourcesNeedingAttention));
     test::waitFor(container.future(sourceIssueSeenMap));

@@ -123,7 +123,7 @@ TEST_F(SourceStateTest, VisibleAndActiveListsFollowTheStore)
 
     const std::shared_ptr<SourceRecordsStore> store = container.read(sourceRecordsStoreHolder);
     test::waitFor(store->setSourceActive("a", false));
-    container.invalidate(sourceListState);
+    container.invalidateState(sourceListState);
     EXPECT_EQ(idsOf(test::waitFor(container.future(sourceListState))), (QStringList{"a", "b"}));
     EXPECT_EQ(idsOf(test::waitFor(container.future(activeSourceRecords))), QStringList{"b"});
     EXPECT_EQ(container.read(demoSourceRecord), std::nullopt);
@@ -134,7 +134,7 @@ TEST_F(SourceStateTest, ADamagedStoredListIsToldToTheUserOnce)
     storeText(kSourceRecordsGuestKey, "[{\"id\": \"a\"");
     StateContainer container(scheduler, overrides());
     EXPECT_TRUE(test::waitFor(container.future(sourceListState)).isEmpty());
-    container.invalidate(sourceListState);
+    container.invalidateState(sourceListState);
     EXPECT_TRUE(test::waitFor(container.future(sourceListState)).isEmpty());
     const std::vector<AppToast> toasts = container.read(appToastsSource);
     ASSERT_EQ(toasts.size(), 1u);

@@ -79,8 +79,16 @@ TEST(ProgressStore, ClearingATitleQueuesOneDeletePerRemovedRow)
     f.save(StoreFixture::episode("1399", 2, 1), minutes(5));
     f.save(StoreFixture::film("603"), minutes(30));
     f.ops.clear();
+    EXPECT_TRUE(test::waitFor(f.store.hasWatchProgress("tmdb", "episode", "1399")));
 
     EXPECT_EQ(test::waitFor(f.store.clearTitleProgress("tmdb", "episode", "1399")), 3);
+    // Rows waiting for their deletion are no progress any more; the film's still is, for this
+    // profile only.
+    EXPECT_FALSE(test::waitFor(f.store.hasWatchProgress("tmdb", "episode", "1399")));
+    EXPECT_TRUE(test::waitFor(f.store.hasWatchProgress("tmdb", "movie", "603")));
+    f.scope = UserDataScope{QStringLiteral("acc-1"), QStringLiteral("prof-2")};
+    EXPECT_FALSE(test::waitFor(f.store.hasWatchProgress("tmdb", "movie", "603")));
+    f.scope = UserDataScope{QStringLiteral("acc-1"), QStringLiteral("prof-1")};
     EXPECT_EQ(
         f.opKeys(),
         (QStringList{"delete content_id=1399|episode_number=1|media_type=episode|provider=tmdb|season_number=1",
@@ -96,6 +104,7 @@ TEST(ProgressStore, ClearingATitleQueuesOneDeletePerRemovedRow)
     EXPECT_EQ(test::waitFor(f.store.clearTitleProgress("tmdb", "episode", "1399")), 0);
     EXPECT_EQ(test::waitFor(f.store.clearTitleProgress("tmdb", "movie", "550")), 0);
     f.scope.reset();
+    EXPECT_FALSE(test::waitFor(f.store.hasWatchProgress("tmdb", "movie", "603")));
     EXPECT_EQ(test::waitFor(f.store.clearTitleProgress("tmdb", "movie", "603")), 0);
     EXPECT_TRUE(f.ops.isEmpty());
 }

@@ -216,7 +216,7 @@ TEST_F(StateContainerTest, InvalidateRebuildsAtTheNextReadOrAtOnceWhenListened)
     externalValue = 2;
     EXPECT_EQ(container.read(externalSource), 1) << "kept until invalidated";
 
-    container.invalidate(externalSource);
+    container.invalidateState(externalSource);
     EXPECT_EQ(builds["external"], 1) << "not rebuilt before it is read";
     EXPECT_EQ(container.read(externalSource), 2);
     EXPECT_EQ(builds["external"], 2);
@@ -224,12 +224,12 @@ TEST_F(StateContainerTest, InvalidateRebuildsAtTheNextReadOrAtOnceWhenListened)
     std::vector<int> heard;
     auto subscription = container.listen(externalSource, [&](int next) { heard.push_back(next); });
     externalValue = 3;
-    container.invalidate(externalSource);
+    container.invalidateState(externalSource);
     EXPECT_EQ(heard, std::vector<int>{3});
     EXPECT_EQ(builds["external"], 3);
 
     // Invalidating a holder that was never created creates nothing.
-    container.invalidate(doubledSource);
+    container.invalidateState(doubledSource);
     EXPECT_FALSE(container.exists(doubledSource));
 }
 
@@ -262,12 +262,12 @@ TEST_F(StateContainerTest, FamilyMembersAreOnePerKeyComparedByValue)
     EXPECT_EQ(container.read(aliasesSource(AliasQuery{id, "tv"})), "603/tv#0");
     EXPECT_EQ(builds["aliases"], 2);
 
-    container.invalidate(aliasesSource(AliasQuery{id, "tv"}));
+    container.invalidateState(aliasesSource(AliasQuery{id, "tv"}));
     container.read(aliasesSource(AliasQuery{id, "movie"}));
     container.read(aliasesSource(AliasQuery{id, "tv"}));
     EXPECT_EQ(builds["aliases"], 3) << "invalidating a member leaves the others";
 
-    container.invalidate(aliasesSource);
+    container.invalidateState(aliasesSource);
     container.read(aliasesSource(AliasQuery{id, "movie"}));
     container.read(aliasesSource(AliasQuery{id, "tv"}));
     EXPECT_EQ(builds["aliases"], 5) << "invalidating the family rebuilds every member";
@@ -538,7 +538,7 @@ TEST_F(StateContainerTest, DisposalGoesFromDependentsToDependenciesAndCallbacksI
         // Created top first, so creation order alone would dispose the base first.
         EXPECT_EQ(container.read(topValueSource), 3);
 
-        container.invalidate(middleValueSource);
+        container.invalidateState(middleValueSource);
         container.read(topValueSource);
         EXPECT_EQ(disposals, (std::vector<QString>{"middleValue:second", "middleValue:first"}))
             << "a rebuild ends the previous build's callbacks, in reverse";
@@ -688,7 +688,7 @@ TEST_F(StateContainerTest, AsyncNotifierAndWaitingForTheNextDataValue)
     EXPECT_EQ(builds["surface"], 2);
 
     // A state set while a build runs wins over that build's later result.
-    container.invalidate(settingsSource);
+    container.invalidateState(settingsSource);
     EXPECT_TRUE(container.read(settingsSource).isLoading());
     container.notifier(settingsSource).replace("mobile");
     scheduler.advance(50ms);
