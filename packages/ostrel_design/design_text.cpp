@@ -53,9 +53,13 @@ double DesignText::textWidth(const QString& text, const QFont& font) const
 
 QString DesignText::versionLabel(const QString& versionName, const QString& buildNumber)
 {
+    // No label until the version is known; a blank build is no build.
+    if (versionName.isEmpty())
+        return {};
     QString label = QStringLiteral("v") + versionName;
-    if (!buildNumber.isEmpty())
-        label += QStringLiteral(" (") + buildNumber + u')';
+    const QString build = buildNumber.trimmed();
+    if (!build.isEmpty())
+        label += QStringLiteral(" (") + build + u')';
     return label;
 }
 

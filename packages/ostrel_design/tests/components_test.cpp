@@ -491,8 +491,11 @@ TEST_F(Components, NoticeLinesIndicatorsAndTheArrowUpWrapper)
 
 TEST_F(Components, VersionChipShowsTheBuildAndCopiesItsLabel)
 {
-    EXPECT_EQ(DesignText::versionLabel(QStringLiteral("1.2.3"), QString()), "v1.2.3");
-    EXPECT_EQ(DesignText::versionLabel(QStringLiteral("1.2.3"), QStringLiteral("45")), "v1.2.3 (45)");
+    for (const auto& [version, build, label] :
+         {std::tuple{"1.2.3", "", "v1.2.3"}, {"1.2.3", "45", "v1.2.3 (45)"}, {"1.4.0", " ", "v1.4.0"}, {"", "57", ""}})
+        EXPECT_EQ(DesignText::versionLabel(QString::fromLatin1(version), QString::fromLatin1(build)),
+                  QString::fromLatin1(label))
+            << version << "+" << build;
     h.context().theme()->setLanguage(QStringLiteral("fr"));
     load(R"(
         AppVersionChip { objectName: "chip"; compact: true }

@@ -2,7 +2,6 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 #include "settings/sorting_rules_editor.h"
-#include "settings/version_label.h"
 
 #include <gtest/gtest.h>
 
@@ -69,14 +68,6 @@ TEST(SortingRulesEditor, DropsCountThePlaceBeforeTheRuleLeavesAndValuesReplaceOn
                                               R"({"criterion":"confidence"}])"));
     editor.setValue(1, QString());
     EXPECT_EQ(editor.rules(), three);
-}
-
-TEST(VersionLabel, VersionWithItsBuildOrAlone)
-{
-    EXPECT_EQ(versionLabelText(QStringLiteral("1.4.0+57")), QStringLiteral("v1.4.0 (57)"));
-    EXPECT_EQ(versionLabelText(QStringLiteral("1.4.0+ ")), QStringLiteral("v1.4.0"));
-    EXPECT_EQ(versionLabelText(QStringLiteral("1.4.0")), QStringLiteral("v1.4.0"));
-    EXPECT_EQ(versionLabelText(QString()), QString());
 }
 
 } // namespace
