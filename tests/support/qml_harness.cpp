@@ -136,4 +136,14 @@ bool QmlHarness::enteringUnderPointer(const QQuickItem* item)
     return false;
 }
 
+bool QmlHarness::drawnWhole(const QQuickItem* item)
+{
+    if (!item || !item->isVisible())
+        return false;
+    for (; item; item = item->parentItem())
+        if (item->opacity() < 1)
+            return false;
+    return true;
+}
+
 } // namespace ostrel::test

@@ -52,6 +52,8 @@ public:
     static QQuickItem* findVisual(QQuickItem* item, const QString& objectName);
     // True while a part of a page holding `item` is early in its entrance and takes no press.
     static bool enteringUnderPointer(const QQuickItem* item);
+    // True when `item` is shown at full opacity, every item above it too (its entrance has run).
+    static bool drawnWhole(const QQuickItem* item);
 
     void sendKey(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier);
     void typeText(const QString& text);

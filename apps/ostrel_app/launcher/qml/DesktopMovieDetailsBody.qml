@@ -42,9 +42,18 @@ Item {
                 genres: body.details.genres
                 overview: body.details.overview
                 DetailsActionRow {
-                    details: body.details
-                    surface: body.surface
+                    favorite: body.details.favorite
+                    canRestart: body.details.canRestart
+                    canClearProgress: body.details.hasProgress
                     onOpenSources: body.openSources()
+                    onFavoriteToggled: body.details.toggleTitleFavorite()
+                    onRestartAsked: body.details.restart()
+                    onClearProgressAsked: body.details.clearMovieProgress()
+                    DetailsPlayButton {
+                        model: body.details
+                        surface: body.surface
+                        onOpenSources: body.openSources()
+                    }
                 }
             },
             DetailsErrorPanel {

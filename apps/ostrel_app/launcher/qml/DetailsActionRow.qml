@@ -7,18 +7,26 @@ import Ostrel.Design
 import Ostrel.Titles
 import Ostrel.Launcher
 
-// The desktop details hero's actions: play, "Where to watch", then the favourite, restart and clear
-// progress when they apply.
+// The desktop details hero's actions: the page's play control, "Where to watch", then the
+// favourite, and restart and clear progress when the page offers them.
 Row {
     id: actions
-    required property DetailsPageModel details
-    property string surface: "desktop"
+    // The play or resume control the page supplies.
+    default property alias primary: primarySlot.data
+    property bool favorite: false
+    property bool canRestart: false
+    property bool canClearProgress: false
     signal openSources()
+    signal favoriteToggled()
+    signal restartAsked()
+    signal clearProgressAsked()
     spacing: 12
-    DetailsPlayButton {
-        model: actions.details
-        surface: actions.surface
-        onOpenSources: actions.openSources()
+    Item {
+        id: primarySlot
+        implicitWidth: childrenRect.width
+        implicitHeight: childrenRect.height
+        width: implicitWidth
+        height: implicitHeight
     }
     WhereToWatchButton {
         onClicked: actions.openSources()
@@ -26,28 +34,27 @@ Row {
     ToggleActionButton {
         objectName: "detail:favorite"
         focusId: "detail:favorite"
-        icon: actions.details.favorite ? "icon.favorite-filled" : "icon.favorite"
-        selected: actions.details.favorite
-        foreground: actions.details.favorite ? Theme.brandRed : Theme.textPrimary
-        label: actions.details.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
-                                     : L10n.text("Add to favorites", "Ajouter aux favoris")
-        onClicked: actions.details.toggleTitleFavorite()
+        icon: actions.favorite ? "icon.favorite-filled" : "icon.favorite"
+        selected: actions.favorite
+        foreground: actions.favorite ? Theme.brandRed : Theme.textPrimary
+        label: actions.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
+                                : L10n.text("Add to favorites", "Ajouter aux favoris")
+        onClicked: actions.favoriteToggled()
     }
     ToggleActionButton {
         objectName: "detail:restart"
         focusId: "detail:restart"
-        visible: actions.details.canRestart
+        visible: actions.canRestart
         icon: "icon.refresh"
         label: L10n.text("Watch again from the start", "Revoir depuis le début")
-        onClicked: actions.details.restart()
+        onClicked: actions.restartAsked()
     }
     ToggleActionButton {
         objectName: "detail:clearProgress"
         focusId: "detail:clearProgress"
-        visible: actions.details.hasProgress
+        visible: actions.canClearProgress
         icon: "icon.delete"
         label: L10n.text("Clear progress", "Effacer la progression")
-        onClicked: actions.details.clearMovieProgress()
+        onClicked: actions.clearProgressAsked()
     }
-
 }

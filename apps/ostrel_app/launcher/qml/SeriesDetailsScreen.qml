@@ -11,7 +11,7 @@ import Ostrel.Launcher
 
 // A series' details page: the hero with the play control aimed at the episode to watch next,
 // the season chips and the selected season's episodes with their watched marks and progress,
-// then the cast. Desktop and phone lay it out in one column here; TV has its own body.
+// then the cast. The phone lays it out in one column here; desktop and TV have bodies of their own.
 FocusScope {
     id: page
     objectName: "route:series"
@@ -151,10 +151,40 @@ FocusScope {
         }
     }
 
+    Loader {
+        id: desktopBody
+        objectName: "series:desktop-body"
+        anchors.fill: parent
+        focus: page.desktop
+        function show() {
+            if (!page.desktop) {
+                desktopBody.source = ""
+                return
+            }
+            desktopBody.setSource("SeriesDetailsBody.qml", { series: page.series })
+        }
+        Component.onCompleted: desktopBody.show()
+        Connections {
+            target: page
+            function onDesktopChanged() { desktopBody.show() }
+        }
+        onLoaded: {
+            const shown = desktopBody.item
+            shown.backdrop = Qt.binding(() => page.backdrop)
+            shown.back.connect(page.goBack)
+            shown.episodeOptions.connect((index, control) => page.showEpisodeOptionsMenu(index, control))
+            shown.openItem.connect(item => {
+                if (page.navigator && page.navigator.openContentItem)
+                    page.navigator.openContentItem(item, "", "")
+            })
+        }
+    }
+
     Flickable {
         id: scroll
-        objectName: "series-detail:scroll"
-        visible: !page.tv
+        // Unnamed on the desktop, whose body scrolls under this name.
+        objectName: page.mobile ? "series-detail:scroll" : ""
+        visible: page.mobile
         anchors.fill: parent
         clip: true
         contentWidth: width
@@ -166,6 +196,7 @@ FocusScope {
             width: scroll.width
             spacing: 28
 
+<<<<<<< HEAD
             // The phone has its own collapsing header (below).
             Item {
                 id: heroBlock
@@ -308,6 +339,8 @@ FocusScope {
                 }
             }
 
+=======
+>>>>>>> 273bdd7 (The desktop series page is SeriesDetailsBody in the details frame the film page uses, its hero ending in the same action row around its play control, and the pages' tests wait for a part's entrance before they hover, press or take its picture)
             // The phone's collapsing header, then its body 16 below.
             Column {
                 visible: page.mobile
@@ -400,13 +433,12 @@ FocusScope {
             // Episodes: the season chips, then the selected season's episodes.
             Column {
                 objectName: "series:episodes"
-                opacity: page.mobile ? mobileBody.entered : page.entrance.at(6)
-                transform: Translate { y: page.mobile ? (1 - mobileBody.entered) * 20 : page.entrance.rise(6) }
+                opacity: mobileBody.entered
+                transform: Translate { y: (1 - mobileBody.entered) * 20 }
                 visible: page.series.status === "ready" && page.series.seasons.length > 0
                 x: page.margin
                 width: scroll.width - 2 * page.margin
                 spacing: 14
-                // On desktop the season strip sits beside the title, then the count.
                 Row {
                     spacing: 16
                     Text {
@@ -416,13 +448,6 @@ FocusScope {
                         text: L10n.text("Episodes", "Épisodes")
                         color: Theme.textPrimary
                         font: Theme.title2.font
-                    }
-                    Item {
-                        id: stripBeside
-                        visible: page.desktop && episodesHeader.hasStrip
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(strip.chipsWidth, page.width / 2)
-                        height: 48
                     }
                     Text {
                         objectName: "series:episode-count"
@@ -443,7 +468,6 @@ FocusScope {
                     height: 48
                     TvSeasonStrip {
                         id: strip
-                        parent: page.desktop ? stripBeside : episodesHeader
                         visible: episodesHeader.hasStrip
                         width: parent.width
                         surface: page.surface
@@ -464,8 +488,7 @@ FocusScope {
                     visible: page.series.seasonStatus === "error"
                     width: parent.width
                     height: implicitHeight
-                    preset: PageStates.buildErrorState(page.mobile ? "series:retry-episodes-mobile" : "desktop-series:retry-episodes",
-                                                     "", "icon.error", () => page.series.retryEpisodes(),
+                    preset: PageStates.buildErrorState("series:retry-episodes-mobile", "", "icon.error", () => page.series.retryEpisodes(),
                                                      L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
                 }
                 Flickable {
@@ -473,66 +496,17 @@ FocusScope {
                     objectName: "series:episode-rail"
                     visible: page.series.seasonStatus === "ready"
                     width: parent.width
-                    height: page.mobile ? episodeGrid.implicitHeight : 320
+                    height: episodeGrid.implicitHeight
                     contentWidth: episodeGrid.implicitWidth
                     contentHeight: episodeGrid.implicitHeight
                     clip: true
-                    interactive: page.desktop
-                    flickableDirection: page.mobile ? Flickable.VerticalFlick : Flickable.HorizontalFlick
-                    // On desktop a season opens with the card before its up-next one first in
-                    // view (one card and its gap per step), else at its start.
-                    readonly property int upNextIndex: {
-                        const episodes = page.series.episodes
-                        for (let i = 0; i < episodes.length; ++i)
-                            if (episodes[i].upNext)
-                                return i
-                        return -1
-                    }
-                    // Again once the cards are laid out, and when the season or its up-next card changes.
-                    readonly property string startKey: page.desktop && page.series.seasonStatus === "ready"
-                        ? page.series.selectedSeason + ":" + episodeRail.upNextIndex + ":" + Math.round(episodeRail.contentWidth) : ""
-                    onStartKeyChanged: if (episodeRail.startKey.length > 0) episodeRail.toStart()
-                    function toStart() {
-                        const upNext = episodeRail.upNextIndex
-                        const wanted = upNext >= 2 ? (upNext - 1) * 336 : 0
-                        episodeRail.contentX = Math.max(0, Math.min(wanted, episodeRail.contentWidth - episodeRail.width))
-                    }
+                    interactive: false
+                    flickableDirection: Flickable.VerticalFlick
                     Grid {
                         id: episodeGrid
-                        flow: page.mobile ? Grid.TopToBottom : Grid.LeftToRight
-                        columns: page.mobile ? 1 : 1000
+                        flow: Grid.TopToBottom
+                        columns: 1
                         spacing: 16
-                        Repeater {
-                            model: page.desktop ? page.series.episodes : []
-                            EpisodeCard {
-                                id: card
-                                required property var modelData
-                                required property int index
-                                objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
-                                focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
-                                radius: 12
-                                width: 320
-                                height: 290
-                                onActivated: page.series.playEpisode(card.index)
-                                onLongPressed: page.openOptions(card.index, card.optionsControl)
-                                episode: card.modelData.episode
-                                metaText: card.modelData.code
-                                title: card.modelData.name
-                                still: card.modelData.still
-                                overview: card.modelData.overview
-                                watched: card.modelData.watched
-                                progress: card.modelData.progress
-                                upNext: card.modelData.upNext
-                                upNextText: L10n.text("Up next", "À suivre")
-                                optionsLabel: L10n.text("Episode options", "Options de l’épisode")
-                                onOptionsRequested: function(control) { page.openOptions(card.index, control) }
-                                onFocusedChanged: {
-                                    if (card.focused)
-                                        episodeRail.contentX = Math.max(0, Math.min(card.x - 16,
-                                            episodeRail.contentWidth - episodeRail.width))
-                                }
-                            }
-                        }
                         Repeater {
                             model: page.mobile ? page.series.episodes : []
                             MobileEpisodeRow {
@@ -563,8 +537,8 @@ FocusScope {
             }
 
             DetailsCastSection {
-                opacity: page.mobile ? mobileBody.entered : page.entrance.at(7)
-                transform: Translate { y: page.mobile ? (1 - mobileBody.entered) * 20 : page.entrance.rise(7) }
+                opacity: mobileBody.entered
+                transform: Translate { y: (1 - mobileBody.entered) * 20 }
                 entries: page.series.cast
                 mobile: page.mobile
                 x: page.margin
@@ -572,8 +546,8 @@ FocusScope {
             }
 
             SimilarTitlesSection {
-                opacity: page.mobile ? mobileBody.entered : page.entrance.at(8)
-                transform: Translate { y: page.mobile ? (1 - mobileBody.entered) * 20 : page.entrance.rise(8) }
+                opacity: mobileBody.entered
+                transform: Translate { y: (1 - mobileBody.entered) * 20 }
                 items: page.series.similar
                 surface: page.surface
                 x: page.margin

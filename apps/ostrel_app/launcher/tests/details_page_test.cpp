@@ -118,10 +118,8 @@ TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStoppe
     // The page is drawn again on the way back: its picture once every part has entered.
     ASSERT_TRUE(run.waitUntil([&] {
         for (const char* name : {"detail:logo", "desktop-detail:meta", "detail:overview", "detail:play"})
-            for (QQuickItem* item = run.harness.find<QQuickItem>(QString::fromLatin1(name)); item;
-                 item = item->parentItem())
-                if (item->opacity() < 1)
-                    return false;
+            if (!QmlHarness::drawnWhole(run.harness.find<QQuickItem>(QString::fromLatin1(name))))
+                return false;
         return true;
     }));
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-resume"));

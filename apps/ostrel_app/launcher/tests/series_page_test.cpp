@@ -315,6 +315,9 @@ Item {
         if (!card)
             return false;
         scrollIntoView(card);
+        // A card still early in its entrance is not hovered yet.
+        if (!waitUntil([&] { return !QmlHarness::enteringUnderPointer(card); }))
+            return false;
         // Away first: a pointer that stays where the closed menu was hovers nothing.
         QTest::mouseMove(harness.window(), QPoint(1, 1));
         QTest::mouseMove(harness.window(), card->mapToScene(QPointF(card->width() / 2, 60)).toPoint());
@@ -402,6 +405,9 @@ TEST(SeriesPage, AnEpisodePlaysFromThePageAndThePageFollowsWhereTheViewerIs)
     ASSERT_TRUE(run.click(QStringLiteral("season:2")));
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s2e1")); }));
     EXPECT_EQ(run.textOf(QStringLiteral("series:episode-count")), QStringLiteral("1 episode"));
+    // The page was made again on the way back from the player: its picture once it has entered.
+    ASSERT_TRUE(run.waitUntil(
+        [&] { return QmlHarness::drawnWhole(run.harness.find<QQuickItem>(QStringLiteral("series:episodes"))); }));
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-season-2"));
 }
 

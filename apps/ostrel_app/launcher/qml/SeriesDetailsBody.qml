@@ -1,0 +1,241 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+pragma ComponentBehavior: Bound
+import QtQuick
+import Ostrel.Core
+import Ostrel.Design
+import Ostrel.Titles
+import Ostrel.Launcher
+
+// A series' page on the desktop: its header (logo or title, "Series", year and season count,
+// rating, genres, overview, the play control aimed at the episode to watch next and the
+// page's actions) in the details frame, then the episodes of the selected season beside its
+// season chips, the cast and "More like this".
+Item {
+    id: body
+    required property SeriesPageModel series
+    property string backdrop
+    signal back()
+    // The options of the episode at `index`, from its options control.
+    signal episodeOptions(int index, var control)
+    signal openItem(var item)
+
+    DesktopDetailsFrame {
+        id: frame
+        anchors.fill: parent
+        scrollName: "series-detail:scroll"
+        backdrop: body.backdrop
+        loading: body.series.status === "loading"
+        ready: body.series.status === "ready"
+        onBack: body.back()
+
+        header: [
+            DesktopDetailsHeader {
+                objectName: "series:header"
+                width: parent.width
+                anchors.bottom: parent.bottom
+                visible: body.series.status === "ready"
+                entrance: frame.entrance
+                title: body.series.title
+                logo: body.series.logo
+                logoPending: body.series.logoPending
+                metaTexts: body.series.metaItems
+                rating: body.series.rating
+                genres: body.series.genres
+                overview: body.series.overview
+                DetailsActionRow {
+                    favorite: body.series.favorite
+                    canClearProgress: body.series.hasProgress
+                    onOpenSources: body.series.openNextSources()
+                    onFavoriteToggled: body.series.toggleTitleFavorite()
+                    onClearProgressAsked: body.series.clearSeriesProgress()
+                    DesignButton {
+                        id: playButton
+                        objectName: "series:play"
+                        focusId: "series:play"
+                        autofocus: true
+                        kind: "filled"
+                        radius: height / 2
+                        implicitHeight: 48
+                        icon: "icon.play"
+                        busy: body.series.starting
+                        text: body.series.playLabel
+                        onClicked: body.series.play()
+                        Rectangle {
+                            visible: body.series.resumeFraction >= 0
+                            anchors.bottom: parent.bottom
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: parent.width - parent.radius * 2
+                            height: 4
+                            radius: 2
+                            color: Qt.rgba(1, 1, 1, 0.28)
+                            Rectangle {
+                                width: parent.width * Math.max(0, body.series.resumeFraction)
+                                height: parent.height
+                                radius: 2
+                                color: "white"
+                            }
+                        }
+                    }
+                }
+            },
+            StatePanel {
+                objectName: "detail:error"
+                visible: body.series.status === "error"
+                preset: PageStates.buildErrorState("series:retry-details", body.series.errorText, "icon.error",
+                                                 () => body.series.retry(), L10n.text("Series unavailable", "Série indisponible"),
+                                                 "section")
+                width: Math.min(620, parent.width)
+                height: implicitHeight
+                anchors.bottom: parent.bottom
+            }
+        ]
+
+        // Episodes: the title, the season chips beside it and the count, then the season's cards.
+        StaggeredEntrance {
+            index: 6
+            scope: frame.entrance
+            visible: body.series.status === "ready" && body.series.seasons.length > 0
+            Column {
+                objectName: "series:episodes"
+                x: frame.margin
+                width: frame.width - 2 * frame.margin
+                spacing: 14
+                Row {
+                    spacing: 16
+                    Text {
+                        objectName: "series:episodes-title"
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: L10n.text("Episodes", "Épisodes")
+                        color: Theme.textPrimary
+                        font: Theme.title2.font
+                    }
+                    TvSeasonStrip {
+                        id: strip
+                        visible: body.series.seasons.length >= 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(strip.chipsWidth, body.width / 2)
+                        height: 48
+                        surface: "desktop"
+                        seasons: body.series.seasons
+                        selectedSeason: body.series.selectedSeason
+                        onSelected: function(number) { body.series.selectSeason(number) }
+                    }
+                    Text {
+                        objectName: "series:episode-count"
+                        textFormat: Text.PlainText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: body.series.episodeCountText
+                        color: Qt.rgba(1, 1, 1, 0.4)
+                        font: Theme.label2.font
+                    }
+                }
+                Text {
+                    textFormat: Text.PlainText
+                    visible: body.series.seasonStatus === "loading"
+                    text: L10n.text("Loading", "Chargement")
+                    color: Theme.white70
+                    font: Theme.label2.font
+                }
+                StatePanel {
+                    objectName: "series:episodes-error"
+                    visible: body.series.seasonStatus === "error"
+                    width: parent.width
+                    height: implicitHeight
+                    preset: PageStates.buildErrorState("desktop-series:retry-episodes", "", "icon.error",
+                                                     () => body.series.retryEpisodes(),
+                                                     L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
+                }
+                Flickable {
+                    id: episodeRail
+                    objectName: "series:episode-rail"
+                    visible: body.series.seasonStatus === "ready"
+                    width: parent.width
+                    height: 320
+                    contentWidth: episodeRow.implicitWidth
+                    contentHeight: episodeRow.implicitHeight
+                    clip: true
+                    flickableDirection: Flickable.HorizontalFlick
+                    // A season opens with the card before its up-next one first in view (one
+                    // card and its gap per step), else at its start.
+                    readonly property int upNextIndex: {
+                        const episodes = body.series.episodes
+                        for (let i = 0; i < episodes.length; ++i)
+                            if (episodes[i].upNext)
+                                return i
+                        return -1
+                    }
+                    // Again once the cards are laid out, and when the season or its up-next card changes.
+                    readonly property string startKey: body.series.seasonStatus === "ready"
+                        ? body.series.selectedSeason + ":" + episodeRail.upNextIndex + ":" + Math.round(episodeRail.contentWidth) : ""
+                    onStartKeyChanged: if (episodeRail.startKey.length > 0) episodeRail.toStart()
+                    function toStart() {
+                        const upNext = episodeRail.upNextIndex
+                        const wanted = upNext >= 2 ? (upNext - 1) * 336 : 0
+                        episodeRail.contentX = Math.max(0, Math.min(wanted, episodeRail.contentWidth - episodeRail.width))
+                    }
+                    Row {
+                        id: episodeRow
+                        spacing: 16
+                        Repeater {
+                            model: body.series.episodes
+                            EpisodeCard {
+                                id: card
+                                required property var modelData
+                                required property int index
+                                objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
+                                focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
+                                radius: 12
+                                width: 320
+                                height: 290
+                                onActivated: body.series.playEpisode(card.index)
+                                onLongPressed: body.episodeOptions(card.index, card.optionsControl)
+                                episode: card.modelData.episode
+                                metaText: card.modelData.code
+                                title: card.modelData.name
+                                still: card.modelData.still
+                                overview: card.modelData.overview
+                                watched: card.modelData.watched
+                                progress: card.modelData.progress
+                                upNext: card.modelData.upNext
+                                upNextText: L10n.text("Up next", "À suivre")
+                                optionsLabel: L10n.text("Episode options", "Options de l’épisode")
+                                onOptionsRequested: function(control) { body.episodeOptions(card.index, control) }
+                                onFocusedChanged: {
+                                    if (card.focused)
+                                        episodeRail.contentX = Math.max(0, Math.min(card.x - 16,
+                                            episodeRail.contentWidth - episodeRail.width))
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        StaggeredEntrance {
+            index: 7
+            scope: frame.entrance
+            visible: body.series.cast.length > 0
+            DetailsCastSection {
+                entries: body.series.cast
+                x: frame.margin
+                width: frame.width - frame.margin
+            }
+        }
+        StaggeredEntrance {
+            index: 8
+            scope: frame.entrance
+            visible: body.series.similar.length > 0
+            SimilarTitlesSection {
+                items: body.series.similar
+                surface: "desktop"
+                x: frame.margin
+                width: frame.width - frame.margin
+                onOpened: function(item) { body.openItem(item) }
+            }
+        }
+    }
+}
