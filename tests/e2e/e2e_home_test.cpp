@@ -34,6 +34,14 @@ TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
     app->screenshot(QStringLiteral("tv-home-rows"));
     app->key(QStringLiteral("Escape"));
     app->waitUntil(QStringLiteral("Back returns to the hero's Play"), [&] { return focused() == "hero:play"; });
+    // Up from the first row goes back to Play too; along the hero's controls to its favourite and back.
+    app->key(QStringLiteral("Down"));
+    app->waitUntil(QStringLiteral("Down reaches the first row"), [&] { return focused().startsWith("tv-card:"); });
+    app->key(QStringLiteral("Up"));
+    app->waitUntil(QStringLiteral("Up from the first row returns to Play"), [&] { return focused() == "hero:play"; });
+    app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("hero:my-list"));
+    app->screenshot(QStringLiteral("tv-hero-favorite"));
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("hero:play"));
     app->key(QStringLiteral("Down"));
     app->waitUntil(QStringLiteral("Down reaches a card again"), [&] { return focused().startsWith("tv-card:"); });
     app->key(QStringLiteral("Return"));
