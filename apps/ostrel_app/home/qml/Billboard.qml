@@ -41,10 +41,56 @@ Item {
     readonly property bool animationsEnabled: billboard.visible && !Theme.reduceMotion
     readonly property bool shouldAdvance: billboard.count >= 2 && !billboard.paused && !billboard.hovered
                                           && !billboard.focused && billboard.animationsEnabled
-    // Just after a switch a click would land on the title that came: it is held back.
-    property bool transitioning: false
-    // 0..1 through the current title's time, in twelve steps.
-    property real progress: 0
+    readonly property BillboardState billboardState: BillboardState {
+        itemDuration: billboard.itemDuration
+        transitionDuration: billboard.transitionDuration
+        onAdvanceDue: {
+            if (billboard.count > 1)
+                billboard.indexRequested((billboard.currentIndex + 1) % billboard.count)
+        }
+    }
+
+    // What the billboard keeps between frames: its time on the current title, the moment
+    // after a switch when clicks are held back, and the copy's one entrance.
+    component BillboardState: QtObject {
+        id: timing
+        required property int itemDuration
+        required property int transitionDuration
+        // 0..1 through the current title's time, in twelve steps.
+        property real progress: 0
+        // Just after a switch a click would land on the title that came: it is held back.
+        property bool transitioning: false
+        // The copy rises in once, the first time the billboard shows a title.
+        property real entrance: 0
+        property bool entered: false
+        signal advanceDue()
+
+        readonly property Timer advanceTimer: Timer {
+            interval: timing.itemDuration / 12
+            repeat: true
+            onTriggered: {
+                const next = timing.progress + 1 / 12
+                if (next < 0.999999) {
+                    timing.progress = next
+                    return
+                }
+                timing.advanceTimer.stop()
+                timing.progress = 1
+                timing.advanceDue()
+            }
+        }
+        readonly property Timer transitionTimer: Timer {
+            interval: timing.transitionDuration
+            onTriggered: timing.transitioning = false
+        }
+        readonly property NumberAnimation entranceRun: NumberAnimation {
+            target: timing
+            property: "entrance"
+            from: 0
+            to: 1
+            duration: Motion.motionDuration(820)
+        }
+    }
 
     clip: true
 
@@ -52,44 +98,23 @@ Item {
     // nothing only with a new title.
     function restartAdvance(reset) {
         if (reset)
-            billboard.progress = 0
-        advanceTimer.stop()
+            billboard.billboardState.progress = 0
+        billboard.billboardState.advanceTimer.stop()
         if (billboard.shouldAdvance)
-            advanceTimer.start()
+            billboard.billboardState.advanceTimer.start()
     }
     onShouldAdvanceChanged: billboard.restartAdvance(false)
     onCountChanged: billboard.restartAdvance(true)
     // A title that came by itself, not under the pointer, holds clicks back a moment.
     onIndexChanged: {
         if (!billboard.hovered) {
-            billboard.transitioning = true
-            transitionTimer.restart()
+            billboard.billboardState.transitioning = true
+            billboard.billboardState.transitionTimer.restart()
         }
         billboard.restartAdvance(true)
     }
     Component.onCompleted: billboard.restartAdvance(true)
 
-    Timer {
-        id: advanceTimer
-        interval: billboard.itemDuration / 12
-        repeat: true
-        onTriggered: {
-            const next = billboard.progress + 1 / 12
-            if (next < 0.999999) {
-                billboard.progress = next
-                return
-            }
-            advanceTimer.stop()
-            billboard.progress = 1
-            if (billboard.count > 1)
-                billboard.indexRequested((billboard.currentIndex + 1) % billboard.count)
-        }
-    }
-    Timer {
-        id: transitionTimer
-        interval: billboard.transitionDuration
-        onTriggered: billboard.transitioning = false
-    }
     HoverHandler { id: hover }
 
     // The backdrops and their scrims, drawn once into a layer while they stand still: the
@@ -201,28 +226,19 @@ Item {
 
     // The copy rises in once, element by element, the first time the billboard shows a title:
     // element i over [0.1 i, 0.1 i + 0.55] of 820 ms, 18 px from below.
-    property real entrance: 0
     readonly property bool shown: billboard.visible && billboard.count > 0
-    property bool entered: false
     onShownChanged: {
-        if (!billboard.shown || billboard.entered)
+        const timing = billboard.billboardState
+        if (!billboard.shown || timing.entered)
             return
-        billboard.entered = true
+        timing.entered = true
         if (Theme.reduceMotion)
-            billboard.entrance = 1
+            timing.entrance = 1
         else
-            entranceRun.restart()
-    }
-    NumberAnimation {
-        id: entranceRun
-        target: billboard
-        property: "entrance"
-        from: 0
-        to: 1
-        duration: Motion.motionDuration(820)
+            timing.entranceRun.restart()
     }
     function stagger(i) {
-        return Theme.easeInterval(Theme.curveEnter, billboard.entrance, Math.min(0.1 * i, 1), Math.min(0.1 * i + 0.55, 1))
+        return Theme.easeInterval(Theme.curveEnter, billboard.billboardState.entrance, Math.min(0.1 * i, 1), Math.min(0.1 * i + 0.55, 1))
     }
 
     Column {
@@ -395,15 +411,15 @@ Item {
         anchors.bottomMargin: 80 - 10
         count: billboard.count
         currentIndex: billboard.currentIndex
-        progress: billboard.progress
+        progress: billboard.billboardState.progress
         onPillClicked: (index) => {
-            if (!billboard.transitioning)
+            if (!billboard.billboardState.transitioning)
                 billboard.indexRequested(index)
         }
     }
 
     TapHandler {
-        enabled: billboard.current !== null && !billboard.transitioning
+        enabled: billboard.current !== null && !billboard.billboardState.transitioning
         onTapped: (point) => {
             if (!body.contains(body.mapFromItem(billboard, point.position))
                     && !pager.contains(pager.mapFromItem(billboard, point.position)))

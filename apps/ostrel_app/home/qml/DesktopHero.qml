@@ -86,7 +86,7 @@ Item {
                         text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
                         busy: hero.current !== null && hero.busyId === hero.current.id
                         activeFocusOnTab: true
-                        onClicked: if (!billboard.transitioning) hero.isSeries ? hero.openRequested(hero.current) : hero.playRequested(hero.current)
+                        onClicked: if (!billboard.billboardState.transitioning) hero.isSeries ? hero.openRequested(hero.current) : hero.playRequested(hero.current)
                     }
                     DesignButton {
                         id: info
@@ -96,7 +96,7 @@ Item {
                         icon: "icon.info"
                         text: L10n.text("More Info", "Plus d'infos")
                         activeFocusOnTab: true
-                        onClicked: if (!billboard.transitioning) hero.openRequested(hero.current)
+                        onClicked: if (!billboard.billboardState.transitioning) hero.openRequested(hero.current)
                     }
                     // A 48 round toggle; its label is what screen readers and the tooltip say.
                     Item {
@@ -109,7 +109,7 @@ Item {
                         width: 48
                         // Centred on the row beside the taller labelled buttons.
                         height: Math.max(48, play.height)
-                        onClicked: if (!billboard.transitioning) hero.favoriteToggled(hero.current)
+                        onClicked: if (!billboard.billboardState.transitioning) hero.favoriteToggled(hero.current)
                         DesignButton {
                             id: toggle
                             objectName: "desktop-hero:my-list-toggle"

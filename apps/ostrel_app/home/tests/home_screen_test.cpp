@@ -520,6 +520,9 @@ double enterCurve(double t, double begin, double end)
     return curve.valueForProgress(std::clamp((t - begin) / (end - begin), 0.0, 1.0));
 }
 
+// What the billboard keeps between frames: its time on a title and the copy's entrance.
+QObject* billboardStateOf(QQuickItem* hero) { return hero->property("billboardState").value<QObject*>(); }
+
 QString itemField(QQuickItem* hero, int index, const char* field)
 {
     QVariant items = hero->property("items");
@@ -554,9 +557,9 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
         std::array<double, 4> middleOpacity{};
         double middle = 0;
         if (!reduced) {
-            EXPECT_LT(hero->property("entrance").toDouble(), 0.5);
+            EXPECT_LT(billboardStateOf(hero)->property("entrance").toDouble(), 0.5);
             ASSERT_TRUE(f.waitUntil([&] {
-                const double e = hero->property("entrance").toDouble();
+                const double e = billboardStateOf(hero)->property("entrance").toDouble();
                 if (!sawMiddle && e >= 0.35 && e <= 0.6 && f.find(parts[3])) {
                     sawMiddle = true;
                     middle = e;
@@ -571,7 +574,7 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
             }));
             ASSERT_TRUE(sawMiddle);
         }
-        EXPECT_DOUBLE_EQ(hero->property("entrance").toDouble(), 1);
+        EXPECT_DOUBLE_EQ(billboardStateOf(hero)->property("entrance").toDouble(), 1);
         for (int i = 0; i < 4 && sawMiddle; ++i) {
             SCOPED_TRACE(parts[i]);
             const double expected = enterCurve(middle, 0.1 * i, 0.1 * i + 0.55);
@@ -899,39 +902,39 @@ TEST(HomeScreen, TheBillboardsPagerPillsFillWithTheTimeLeftAndHoldItUnderThePoin
     EXPECT_NEAR(pill(4)->mapToItem(hero, {0, 0}).x() - pill(3)->mapToItem(hero, {0, 0}).x(), 12 + 6, 0.5);
 
     // Step by step: the fill runs (over 400 ms) to the new fraction of the pill.
-    ASSERT_TRUE(f.waitUntil([&] { return hero->property("progress").toDouble() > 0; }));
-    EXPECT_NEAR(hero->property("progress").toDouble(), 1.0 / 12, 1e-9);
+    ASSERT_TRUE(f.waitUntil([&] { return billboardStateOf(hero)->property("progress").toDouble() > 0; }));
+    EXPECT_NEAR(billboardStateOf(hero)->property("progress").toDouble(), 1.0 / 12, 1e-9);
     EXPECT_LT(fillOf(0)->width(), 34.0 / 12);
     f.harness.settle(450);
-    const double stepped = hero->property("progress").toDouble();
+    const double stepped = billboardStateOf(hero)->property("progress").toDouble();
     EXPECT_NEAR(fillOf(0)->width(), 34 * stepped, 0.01);
-    ASSERT_TRUE(f.waitUntil([&] { return hero->property("progress").toDouble() > 2.5 / 12; }));
+    ASSERT_TRUE(f.waitUntil([&] { return billboardStateOf(hero)->property("progress").toDouble() > 2.5 / 12; }));
     f.harness.settle(450);
     f.shot(shots, QStringLiteral("pager_filling"));
 
     // Under the pointer the time stands; leaving, it goes on from there.
     QTest::mouseMove(f.harness.window(), QPoint(900, 200));
     f.harness.settle(50);
-    const double held = hero->property("progress").toDouble();
+    const double held = billboardStateOf(hero)->property("progress").toDouble();
     f.harness.settle(1700);
-    EXPECT_DOUBLE_EQ(hero->property("progress").toDouble(), held);
+    EXPECT_DOUBLE_EQ(billboardStateOf(hero)->property("progress").toDouble(), held);
     QTest::mouseMove(f.harness.window(), QPoint(700, 880));
-    ASSERT_TRUE(f.waitUntil([&] { return hero->property("progress").toDouble() > held; }));
-    EXPECT_NEAR(hero->property("progress").toDouble(), held + 1.0 / 12, 1e-9);
+    ASSERT_TRUE(f.waitUntil([&] { return billboardStateOf(hero)->property("progress").toDouble() > held; }));
+    EXPECT_NEAR(billboardStateOf(hero)->property("progress").toDouble(), held + 1.0 / 12, 1e-9);
 
     // At the last step the next title comes, its time from nothing.
     hero->setProperty("progress", 11.0 / 12);
     ASSERT_TRUE(f.waitUntil([&] { return hero->property("index").toInt() == 1; }));
-    EXPECT_DOUBLE_EQ(hero->property("progress").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(billboardStateOf(hero)->property("progress").toDouble(), 0);
     f.harness.settle(300);
     pillsAre(1);
 
     // A pill clicked shows its title and starts its time again.
-    ASSERT_TRUE(f.waitUntil([&] { return hero->property("progress").toDouble() > 0; }));
+    ASSERT_TRUE(f.waitUntil([&] { return billboardStateOf(hero)->property("progress").toDouble() > 0; }));
     f.harness.settle(700); // past the moment a switch holds clicks back
     QTest::mouseClick(f.harness.window(), Qt::LeftButton, {}, centreOf(pill(3)));
     ASSERT_TRUE(f.waitUntil([&] { return hero->property("index").toInt() == 3; }));
-    EXPECT_DOUBLE_EQ(hero->property("progress").toDouble(), 0);
+    EXPECT_DOUBLE_EQ(billboardStateOf(hero)->property("progress").toDouble(), 0);
     f.harness.settle(300);
     pillsAre(3);
     f.shot(shots, QStringLiteral("pager_clicked"));
