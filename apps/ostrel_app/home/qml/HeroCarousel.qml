@@ -37,9 +37,50 @@ Item {
     readonly property bool isSeries: hero.current !== null && hero.current.mediaType === "tv"
     readonly property bool focused: playButton.focused || infoButton.focused || favorite.focused
     readonly property Item playControl: playButton
-    // 0..1 through the 9 s of the current title, in twelve steps.
-    property real progress: 0
-    property int ticks: 0
+    readonly property HomeHeroCarouselState carouselState: HomeHeroCarouselState {
+        onAdvanceDue: {
+            if (!hero.visible || !hero.focused || hero.count < 2)
+                return
+            hero.carouselState.transitionTimer.restart()
+            hero.indexRequested((hero.currentIndex + 1) % hero.count)
+            hero.startAdvance()
+        }
+    }
+
+    // What the carousel keeps between frames: its time on the current title while it holds
+    // the focus, the moment after a switch when presses are held back, and its one entrance.
+    component HomeHeroCarouselState: QtObject {
+        id: timing
+        // 0..1 through the 9 s of the current title, in twelve steps.
+        property real progress: 0
+        property int ticks: 0
+        property real entrance: 0
+        signal advanceDue()
+
+        readonly property Timer advanceTimer: Timer {
+            interval: 750
+            repeat: true
+            onTriggered: {
+                timing.ticks += 1
+                if (timing.ticks < 12) {
+                    timing.progress = timing.ticks / 12
+                    return
+                }
+                timing.advanceTimer.stop()
+                timing.progress = 1
+                timing.advanceDue()
+            }
+        }
+        readonly property Timer transitionTimer: Timer { interval: 600 }
+        readonly property NumberAnimation entranceRun: NumberAnimation {
+            target: timing
+            property: "entrance"
+            from: 0
+            to: 1
+            duration: Motion.motionDuration(720)
+            running: true
+        }
+    }
 
     signal indexRequested(int index)
     signal heroFocusChanged(bool focused)
@@ -50,18 +91,18 @@ Item {
     objectName: "tv-hero"
 
     function startAdvance() {
-        hero.ticks = 0
-        hero.progress = 0
-        advanceTimer.restart()
+        hero.carouselState.ticks = 0
+        hero.carouselState.progress = 0
+        hero.carouselState.advanceTimer.restart()
     }
     function stopAdvance() {
-        advanceTimer.stop()
-        hero.ticks = 0
-        hero.progress = 0
+        hero.carouselState.advanceTimer.stop()
+        hero.carouselState.ticks = 0
+        hero.carouselState.progress = 0
     }
     // A press meant for the title that just left never acts on the one that came.
     function guarded(action) {
-        if (!transitionTimer.running && hero.current !== null)
+        if (!hero.carouselState.transitionTimer.running && hero.current !== null)
             action(hero.current)
     }
 
@@ -78,44 +119,10 @@ Item {
         event.accepted = false
     }
 
-    Timer {
-        id: advanceTimer
-        interval: 750
-        repeat: true
-        onTriggered: {
-            hero.ticks += 1
-            if (hero.ticks < 12) {
-                hero.progress = hero.ticks / 12
-                return
-            }
-            advanceTimer.stop()
-            hero.progress = 1
-            if (!hero.visible || !hero.focused || hero.count < 2)
-                return
-            transitionTimer.restart()
-            hero.indexRequested((hero.currentIndex + 1) % hero.count)
-            hero.startAdvance()
-        }
-    }
-    Timer {
-        id: transitionTimer
-        interval: 600
-    }
-
-    // The staggered entrance, once.
-    property real entrance: 0
-    NumberAnimation {
-        target: hero
-        property: "entrance"
-        from: 0
-        to: 1
-        duration: Motion.motionDuration(720)
-        running: true
-    }
     function stagger(i) {
         const start = Math.min(0.1 * i, 1)
         const end = Math.min(0.1 * i + 0.6, 1)
-        const t = Math.max(0, Math.min(1, (hero.entrance - start) / Math.max(0.0001, end - start)))
+        const t = Math.max(0, Math.min(1, (hero.carouselState.entrance - start) / Math.max(0.0001, end - start)))
         return 1 - Math.pow(1 - t, 3)
     }
 
@@ -328,7 +335,7 @@ Item {
         anchors.bottomMargin: 30
         count: hero.count
         currentIndex: hero.currentIndex
-        progress: hero.progress
+        progress: hero.carouselState.progress
         focused: hero.focused
     }
 }

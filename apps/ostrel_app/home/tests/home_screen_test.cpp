@@ -923,7 +923,7 @@ TEST(HomeScreen, TheBillboardsPagerPillsFillWithTheTimeLeftAndHoldItUnderThePoin
     EXPECT_NEAR(billboardStateOf(hero)->property("progress").toDouble(), held + 1.0 / 12, 1e-9);
 
     // At the last step the next title comes, its time from nothing.
-    hero->setProperty("progress", 11.0 / 12);
+    billboardStateOf(hero)->setProperty("progress", 11.0 / 12);
     ASSERT_TRUE(f.waitUntil([&] { return hero->property("index").toInt() == 1; }));
     EXPECT_DOUBLE_EQ(billboardStateOf(hero)->property("progress").toDouble(), 0);
     f.harness.settle(300);
