@@ -129,28 +129,33 @@ Column {
             anchors.fill: parent
             focus: confirm.open
             Keys.onEscapePressed: confirm.answer(false)
-            Repeater {
-                model: confirm.open ? 1 : 0
-                delegate: ConfirmDialogContent {
-                    objectName: "maintenance:confirm"
-                    anchors.centerIn: parent
-                    width: Math.min(implicitWidth, confirm.width - 32)
-                    title: confirm.reset ? L10n.text("Reset local data?", "Réinitialiser les données locales ?")
-                                         : L10n.text("Rebuild catalogue & search?", "Reconstruire le catalogue et la recherche ?")
-                    message: confirm.reset
-                             ? L10n.text("All local data is deleted and re-downloaded from the server. Any changes not yet synced, including while offline, will be lost permanently. App preferences are kept.",
-                                         "Toutes les données locales sont supprimées puis retéléchargées depuis le serveur. Les changements non encore synchronisés, y compris hors-ligne, seront définitivement perdus. Les préférences de l'app sont conservées.")
-                             : L10n.text("This clears the local search index and guide cache and rebuilds them from your sources. Nothing you saved is removed.",
-                                         "Ceci efface l'index de recherche et le cache du guide, puis les reconstruit depuis tes sources. Rien de ce que tu as enregistré n'est supprimé.")
-                    DialogActions {
-                        width: parent.width
-                        tone: confirm.reset ? "destructive" : "neutral"
-                        confirmLabel: confirm.reset ? L10n.text("Reset", "Réinitialiser") : L10n.text("Rebuild", "Reconstruire")
-                        cancelLabel: L10n.text("Cancel", "Annuler")
-                        confirmKey: "maintenance:confirm-yes"
-                        cancelKey: "maintenance:confirm-no"
-                        onConfirmed: confirm.answer(true)
-                        onCancelled: confirm.answer(false)
+            Item {
+                id: confirmBox
+                anchors.fill: parent
+                Component.onCompleted: SurfaceHelpers.wrapForTvSurface(section, confirmBox)
+                Repeater {
+                    model: confirm.open ? 1 : 0
+                    delegate: ConfirmDialogContent {
+                        objectName: "maintenance:confirm"
+                        anchors.centerIn: parent
+                        width: Math.min(implicitWidth, confirm.width - 32)
+                        title: confirm.reset ? L10n.text("Reset local data?", "Réinitialiser les données locales ?")
+                                             : L10n.text("Rebuild catalogue & search?", "Reconstruire le catalogue et la recherche ?")
+                        message: confirm.reset
+                                 ? L10n.text("All local data is deleted and re-downloaded from the server. Any changes not yet synced, including while offline, will be lost permanently. App preferences are kept.",
+                                             "Toutes les données locales sont supprimées puis retéléchargées depuis le serveur. Les changements non encore synchronisés, y compris hors-ligne, seront définitivement perdus. Les préférences de l'app sont conservées.")
+                                 : L10n.text("This clears the local search index and guide cache and rebuilds them from your sources. Nothing you saved is removed.",
+                                             "Ceci efface l'index de recherche et le cache du guide, puis les reconstruit depuis tes sources. Rien de ce que tu as enregistré n'est supprimé.")
+                        DialogActions {
+                            width: parent.width
+                            tone: confirm.reset ? "destructive" : "neutral"
+                            confirmLabel: confirm.reset ? L10n.text("Reset", "Réinitialiser") : L10n.text("Rebuild", "Reconstruire")
+                            cancelLabel: L10n.text("Cancel", "Annuler")
+                            confirmKey: "maintenance:confirm-yes"
+                            cancelKey: "maintenance:confirm-no"
+                            onConfirmed: confirm.answer(true)
+                            onCancelled: confirm.answer(false)
+                        }
                     }
                 }
             }

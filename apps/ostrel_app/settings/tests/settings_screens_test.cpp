@@ -590,8 +590,17 @@ TEST_F(SettingsScreens, MaintenanceRunsOnlyAfterItsConfirmationAndOneJobAtATime)
     const QString test = QStringLiteral("SettingsMaintenance");
     ASSERT_TRUE(show("AdvancedSettingsScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
     // Cancelled, nothing runs.
+    // The confirmation is held by the TV surface's root on TV only.
+    const auto confirmInsideTvSurfaceRoot = [&] {
+        for (QQuickItem* at = item(QStringLiteral("maintenance:confirm")); at; at = at->parentItem()) {
+            if (at->property("tvSurfaceRoot").toBool())
+                return true;
+        }
+        return false;
+    };
     click(QStringLiteral("maintenance:reset"));
     ASSERT_TRUE(shown(QStringLiteral("maintenance:confirm")));
+    EXPECT_FALSE(confirmInsideTvSurfaceRoot());
     shot(test, QStringLiteral("desktop-confirm-reset"));
     click(QStringLiteral("maintenance:confirm-no"));
     EXPECT_FALSE(shown(QStringLiteral("maintenance:confirm")));
@@ -624,6 +633,13 @@ TEST_F(SettingsScreens, MaintenanceRunsOnlyAfterItsConfirmationAndOneJobAtATime)
     ASSERT_TRUE(show("AdvancedSettingsScreen", QStringLiteral("tv"))) << harness.errors().toStdString();
     EXPECT_TRUE(shown(QStringLiteral("maintenance:reset")));
     shot(test, QStringLiteral("tv"));
+    click(QStringLiteral("maintenance:reset"));
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("maintenance:confirm")); }));
+    EXPECT_TRUE(confirmInsideTvSurfaceRoot());
+    shot(test, QStringLiteral("tv-confirm-reset"));
+    click(QStringLiteral("maintenance:confirm-no"));
+    EXPECT_TRUE(eventually([&] { return !shown(QStringLiteral("maintenance:confirm")); }));
+    EXPECT_EQ(resets, 1);
 }
 
 } // namespace
