@@ -71,19 +71,10 @@ Item {
                     : piece.natural
                 anchors.verticalCenter: parent ? parent.verticalCenter : undefined
                 Accessible.ignored: true
-                Item {
-                    objectName: "detail:meta-dot"
+                MetadataDot {
                     visible: piece.index > 0
                     width: visible ? metaLine.separatorWidth : 0
-                    height: 3
                     anchors.verticalCenter: parent.verticalCenter
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 3
-                        height: 3
-                        radius: 1.5
-                        color: Qt.rgba(1, 1, 1, 0.34)
-                    }
                 }
                 Text {
                     objectName: "detail:meta-star"
