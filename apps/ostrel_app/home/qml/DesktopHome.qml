@@ -25,7 +25,9 @@ FocusScope {
     signal navigate(string location)
 
     readonly property real horizontalInset: desktop.width >= 1600 ? 64 : desktop.width >= 1200 ? 52 : 32
-    readonly property real heroHeight: Math.max(460, Math.min(880, 0.74 * desktop.height))
+    // The billboard's height for an available height h: 0.74 h, from 460 to 880.
+    function desktopHeroHeight(h: real): real { return Math.max(460, Math.min(880, 0.74 * h)) }
+    readonly property real heroHeight: desktop.desktopHeroHeight(desktop.height)
     readonly property bool loading: desktop.home.phase === "loading"
 
     // Up and Down move between the hero and the rails (each rail keeps its place across), and
