@@ -24,7 +24,7 @@ Item {
         anchors.bottom: parent.bottom
         width: Math.min(900, parent.width)
         spacing: 14
-        RevealStaggeredEntrance {
+        StaggeredElement {
             artwork: block.artwork
             step: 0
             width: 560
@@ -39,7 +39,7 @@ Item {
                 logoPending: block.details.logoPending
             }
         }
-        RevealStaggeredEntrance {
+        StaggeredElement {
             artwork: block.artwork
             step: 1
             width: metaLine.implicitWidth
@@ -50,7 +50,7 @@ Item {
                 size: 20
             }
         }
-        RevealStaggeredEntrance {
+        StaggeredElement {
             artwork: block.artwork
             step: 2
             visible: block.details.overview.length > 0
@@ -70,11 +70,13 @@ Item {
                 lineHeight: 1.35
             }
         }
-        RevealStaggeredEntrance {
+        StaggeredElement {
             id: actionSlot
             objectName: "tv-detail:actions"
             artwork: block.artwork
             step: 3
+            // The buttons fade in where they stand.
+            slide: false
             width: actionSlot.implicitWidth
             height: actionSlot.implicitHeight
         }

@@ -75,7 +75,7 @@ Item {
                 }
             }
         }
-        RevealStaggeredEntrance {
+        StaggeredElement {
             artwork: artwork
             step: 4
             width: parent.width
@@ -95,7 +95,7 @@ Item {
                 }
             }
         }
-        RevealStaggeredEntrance {
+        StaggeredElement {
             artwork: artwork
             step: 4
             width: parent.width

@@ -90,7 +90,7 @@ Item {
             }
         }
         // The season's episodes: the season strip and the hint over a row of cards.
-        RevealStaggeredEntrance {
+        StaggeredElement {
             artwork: artwork
             step: 4
             width: parent.width
@@ -222,7 +222,7 @@ Item {
                 }
             }
         }
-        RevealStaggeredEntrance {
+        StaggeredElement {
             artwork: artwork
             step: 4
             width: parent.width
@@ -242,7 +242,7 @@ Item {
                 }
             }
         }
-        RevealStaggeredEntrance {
+        StaggeredElement {
             artwork: artwork
             step: 4
             width: parent.width
