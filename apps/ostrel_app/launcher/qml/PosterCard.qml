@@ -13,12 +13,26 @@ FocusableTile {
     required property var item
     property real cardWidth: 176
     property bool tv: false
+    readonly property PosterCardState cardState: PosterCardState {
+        hovered: hover.hovered
+        focused: card.focused
+        pressed: card.pressed
+    }
+
+    // The card's three flags: pointer over it, focus, press; its title lights with the focus.
+    component PosterCardState: QtObject {
+        property bool hovered: false
+        property bool focused: false
+        property bool pressed: false
+    }
 
     objectName: "similar:" + card.item.id
     focusId: "similar:" + card.item.id
     focusScale: card.tv ? 1.08 : 1
     radius: 12
     width: card.cardWidth
+
+    HoverHandler { id: hover }
 
     Column {
         spacing: 8
@@ -38,7 +52,7 @@ FocusableTile {
             textFormat: Text.PlainText
             width: card.cardWidth
             text: card.item.title
-            color: card.focused ? Theme.textPrimary : Theme.white70
+            color: card.cardState.focused ? Theme.textPrimary : Theme.white70
             font: Theme.label2.font
             elide: Text.ElideRight
         }
