@@ -82,20 +82,26 @@ EpisodeMetadataResolver::EpisodeMetadataResolver(SeriesMetadataSource& source, C
 
 EpisodeMetadataResolver::~EpisodeMetadataResolver() = default;
 
-QCoro::Task<SeriesDetails> EpisodeMetadataResolver::seriesDetails(QString provider, QString contentId, QString language)
+SeriesEpisodeRef seriesEpisodeRef(const WatchProgressKey& key, QString language)
 {
-    const QString key = QStringLiteral("series|%1|%2|%3").arg(provider, contentId, language);
+    return {key.provider, key.contentId, key.seasonNumber.value_or(1), key.episodeNumber.value_or(1),
+            std::move(language)};
+}
+
+QCoro::Task<SeriesDetails> EpisodeMetadataResolver::seriesDetails(SeriesEpisodeRef ref)
+{
+    const QString key = QStringLiteral("series|%1|%2|%3").arg(ref.provider, ref.contentId, ref.language);
     QCoro::Task<SeriesDetails> answer = runCachedLookup<SeriesDetails>(
-        m_cache->series, &m_clock, key, seriesFetch(&m_source, provider, contentId, language));
+        m_cache->series, &m_clock, key, seriesFetch(&m_source, ref.provider, ref.contentId, ref.language));
     co_return co_await std::move(answer);
 }
 
-QCoro::Task<SeasonDetails> EpisodeMetadataResolver::seasonDetails(QString provider, QString contentId, int season,
-                                                                  QString language)
+QCoro::Task<SeasonDetails> EpisodeMetadataResolver::seasonDetails(SeriesEpisodeRef ref)
 {
-    const QString key = QStringLiteral("season|%1|%2|%3|%4").arg(provider, contentId).arg(season).arg(language);
+    const QString key =
+        QStringLiteral("season|%1|%2|%3|%4").arg(ref.provider, ref.contentId).arg(ref.season).arg(ref.language);
     QCoro::Task<SeasonDetails> answer = runCachedLookup<SeasonDetails>(
-        m_cache->seasons, &m_clock, key, seasonFetch(&m_source, provider, contentId, season, language));
+        m_cache->seasons, &m_clock, key, seasonFetch(&m_source, ref.provider, ref.contentId, ref.season, ref.language));
     co_return co_await std::move(answer);
 }
 
@@ -134,24 +140,21 @@ EpisodeResolution::EpisodeResolution(EpisodeMetadataResolver& metadata, Clock& c
 {
 }
 
-QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findNextEpisodeCoordinates(WatchProgressKey key,
-                                                                                             QString language)
+QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findNextEpisodeCoordinates(SeriesEpisodeRef ref)
 {
-    if (!key.seasonNumber || !key.episodeNumber)
-        co_return std::nullopt;
-    const int s = *key.seasonNumber;
-    const int e = *key.episodeNumber;
+    const int s = ref.season;
+    const int e = ref.episode;
     const Micros now = m_clock.now();
     SeriesDetails series;
     try {
-        QCoro::Task<SeriesDetails> loading = m_metadata.seriesDetails(key.provider, key.contentId, language);
+        QCoro::Task<SeriesDetails> loading = m_metadata.seriesDetails(ref);
         series = co_await std::move(loading);
     } catch (...) {
         co_return EpisodeCoordinates{s, e + 1, false};
     }
     std::optional<SeasonDetails> season;
     try {
-        QCoro::Task<SeasonDetails> loading = m_metadata.seasonDetails(key.provider, key.contentId, s, language);
+        QCoro::Task<SeasonDetails> loading = m_metadata.seasonDetails(ref);
         season = co_await std::move(loading);
     } catch (...) {
         season.reset();
@@ -186,8 +189,7 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findNextEpisod
     for (int number : numbers) {
         std::optional<SeasonDetails> details;
         try {
-            QCoro::Task<SeasonDetails> loading =
-                m_metadata.seasonDetails(key.provider, key.contentId, number, language);
+            QCoro::Task<SeasonDetails> loading = m_metadata.seasonDetails(ref.inSeason(number));
             details = co_await std::move(loading);
         } catch (...) {
             co_return EpisodeCoordinates{number, 1, true};
@@ -203,16 +205,13 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findNextEpisod
     co_return std::nullopt;
 }
 
-QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findPreviousEpisodeCoordinates(WatchProgressKey key,
-                                                                                                 QString language)
+QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findPreviousEpisodeCoordinates(SeriesEpisodeRef ref)
 {
-    if (!key.seasonNumber || !key.episodeNumber)
-        co_return std::nullopt;
-    const int s = *key.seasonNumber;
-    const int e = *key.episodeNumber;
+    const int s = ref.season;
+    const int e = ref.episode;
     std::optional<SeasonDetails> season;
     try {
-        QCoro::Task<SeasonDetails> loading = m_metadata.seasonDetails(key.provider, key.contentId, s, language);
+        QCoro::Task<SeasonDetails> loading = m_metadata.seasonDetails(ref);
         season = co_await std::move(loading);
     } catch (...) {
         season.reset();
@@ -231,7 +230,7 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findPreviousEp
         co_return std::nullopt;
     SeriesDetails series;
     try {
-        QCoro::Task<SeriesDetails> loading = m_metadata.seriesDetails(key.provider, key.contentId, language);
+        QCoro::Task<SeriesDetails> loading = m_metadata.seriesDetails(ref);
         series = co_await std::move(loading);
     } catch (...) {
         co_return std::nullopt;
@@ -239,8 +238,7 @@ QCoro::Task<std::optional<EpisodeCoordinates>> EpisodeResolution::findPreviousEp
     for (int number = s - 1; number >= 1; --number) {
         std::optional<SeasonDetails> details;
         try {
-            QCoro::Task<SeasonDetails> loading =
-                m_metadata.seasonDetails(key.provider, key.contentId, number, language);
+            QCoro::Task<SeasonDetails> loading = m_metadata.seasonDetails(ref.inSeason(number));
             details = co_await std::move(loading);
         } catch (...) {
             for (const SeasonSummary& known : series.seasons)
@@ -271,7 +269,8 @@ QCoro::Task<std::optional<PlaybackRequest>> EpisodeResolution::resolveNextEpisod
 {
     if (!isPlayableEpisodeKey(request.progressKey) || !m_findEpisode)
         co_return std::nullopt;
-    QCoro::Task<std::optional<EpisodeCoordinates>> finding = findNextEpisodeCoordinates(*request.progressKey, language);
+    QCoro::Task<std::optional<EpisodeCoordinates>> finding =
+        findNextEpisodeCoordinates(seriesEpisodeRef(*request.progressKey, language));
     const std::optional<EpisodeCoordinates> next = co_await std::move(finding);
     if (!next)
         co_return std::nullopt;
@@ -291,7 +290,7 @@ QCoro::Task<std::optional<PlaybackRequest>> EpisodeResolution::resolvePreviousEp
     if (!isPlayableEpisodeKey(request.progressKey) || !m_findEpisode)
         co_return std::nullopt;
     QCoro::Task<std::optional<EpisodeCoordinates>> finding =
-        findPreviousEpisodeCoordinates(*request.progressKey, language);
+        findPreviousEpisodeCoordinates(seriesEpisodeRef(*request.progressKey, language));
     const std::optional<EpisodeCoordinates> previous = co_await std::move(finding);
     if (!previous)
         co_return std::nullopt;
@@ -305,8 +304,7 @@ EpisodeResolution::episodeTitleAndStill(WatchProgressKey key, QString language)
 {
     if (!key.seasonNumber || !key.episodeNumber)
         co_return std::nullopt;
-    QCoro::Task<SeasonDetails> loading =
-        m_metadata.seasonDetails(key.provider, key.contentId, *key.seasonNumber, language);
+    QCoro::Task<SeasonDetails> loading = m_metadata.seasonDetails(seriesEpisodeRef(key, std::move(language)));
     const SeasonDetails season = co_await std::move(loading);
     for (const EpisodeDetails& episode : season.episodes)
         if (episode.episodeNumber == *key.episodeNumber)
@@ -342,7 +340,11 @@ namespace {
 QCoro::Task<std::optional<std::pair<int, int>>> nextCoordinatesOf(EpisodeResolution* resolution, WatchProgressKey key,
                                                                   QString language)
 {
-    QCoro::Task<std::optional<EpisodeCoordinates>> finding = resolution->findNextEpisodeCoordinates(key, language);
+    // A key without both numbers names no episode to go on from.
+    if (!key.seasonNumber || !key.episodeNumber)
+        co_return std::nullopt;
+    QCoro::Task<std::optional<EpisodeCoordinates>> finding =
+        resolution->findNextEpisodeCoordinates(seriesEpisodeRef(key, language));
     const std::optional<EpisodeCoordinates> next = co_await std::move(finding);
     if (!next)
         co_return std::nullopt;

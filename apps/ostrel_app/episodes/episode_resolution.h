@@ -30,6 +30,25 @@ public:
                                                           QString language) = 0;
 };
 
+// An episode of a series as its details are looked up, in the app's language; the season and
+// the episode are 1 when the key it comes from has none.
+struct SeriesEpisodeRef {
+    QString provider;
+    QString contentId;
+    int season = 1;
+    int episode = 1;
+    QString language;
+
+    SeriesEpisodeRef inSeason(int number) const
+    {
+        SeriesEpisodeRef other = *this;
+        other.season = number;
+        return other;
+    }
+    friend bool operator==(const SeriesEpisodeRef&, const SeriesEpisodeRef&) = default;
+};
+SeriesEpisodeRef seriesEpisodeRef(const WatchProgressKey& key, QString language);
+
 // Series and season details kept 15 minutes per key and language; one request per key at a
 // time, and a failed request is not kept.
 class EpisodeMetadataResolver {
@@ -39,8 +58,9 @@ public:
     EpisodeMetadataResolver(SeriesMetadataSource& source, Clock& clock);
     ~EpisodeMetadataResolver();
 
-    QCoro::Task<SeriesDetails> seriesDetails(QString provider, QString contentId, QString language);
-    QCoro::Task<SeasonDetails> seasonDetails(QString provider, QString contentId, int season, QString language);
+    // The series of the ref, and the ref's season, kept under "series|..." and "season|...".
+    QCoro::Task<SeriesDetails> seriesDetails(SeriesEpisodeRef ref);
+    QCoro::Task<SeasonDetails> seasonDetails(SeriesEpisodeRef ref);
 
 private:
     struct Cache;
@@ -71,9 +91,8 @@ public:
 
     EpisodeResolution(EpisodeMetadataResolver& metadata, Clock& clock, EpisodeRequestFinder findEpisode);
 
-    QCoro::Task<std::optional<EpisodeCoordinates>> findNextEpisodeCoordinates(WatchProgressKey key, QString language);
-    QCoro::Task<std::optional<EpisodeCoordinates>> findPreviousEpisodeCoordinates(WatchProgressKey key,
-                                                                                  QString language);
+    QCoro::Task<std::optional<EpisodeCoordinates>> findNextEpisodeCoordinates(SeriesEpisodeRef ref);
+    QCoro::Task<std::optional<EpisodeCoordinates>> findPreviousEpisodeCoordinates(SeriesEpisodeRef ref);
     QCoro::Task<std::optional<PlaybackRequest>> resolveNextEpisodeRequest(PlaybackRequest request, QString language);
     QCoro::Task<std::optional<PlaybackRequest>> resolvePreviousEpisodeRequest(PlaybackRequest request,
                                                                               QString language);

@@ -358,6 +358,7 @@ bool DetailsPageModel::sourceLineBusy() const
 }
 
 QVariantList DetailsPageModel::candidates() const { return candidateRows(m_ranked, l10nOf(this)); }
+QVariantList DetailsPageModel::sourceFilters() const { return sourceFilterRows(m_ranked); }
 
 void DetailsPageModel::retry()
 {

@@ -66,6 +66,8 @@ class DetailsPageModel : public ostrel::TitlePageModel {
     Q_PROPERTY(bool sourceLineBusy READ sourceLineBusy NOTIFY changed)
     // The ranked streams for "Where to watch": [{id, title, detail, source, quality, match}].
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
+    // The sources of those streams, for the filter's chips: [{id, label}].
+    Q_PROPERTY(QVariantList sourceFilters READ sourceFilters NOTIFY changed)
     Q_PROPERTY(bool discoveryComplete READ discoveryComplete NOTIFY changed)
     // The search for streams failed and found nothing before it did.
     Q_PROPERTY(bool discoveryFailed READ discoveryFailed NOTIFY changed)
@@ -101,6 +103,7 @@ public:
     bool sourceLineBusy() const;
     QString sourcesProgress() const;
     QVariantList candidates() const;
+    QVariantList sourceFilters() const;
     bool discoveryComplete() const { return m_discovery && m_discovery->complete; }
     bool discoveryFailed() const { return m_discoveryFailed && m_ranked.candidates.isEmpty(); }
     bool starting() const { return m_starting; }

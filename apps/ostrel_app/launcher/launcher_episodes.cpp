@@ -48,7 +48,7 @@ QCoro::Task<std::optional<EpisodeTexts>> textsOf(std::shared_ptr<LauncherEpisode
     if (!episodes || key.mediaType != QStringLiteral("episode") || !key.seasonNumber || !key.episodeNumber)
         co_return std::nullopt;
     QCoro::Task<SeasonDetails> loading =
-        episodes->metadata->resolver->seasonDetails(key.provider, key.contentId, *key.seasonNumber, language);
+        episodes->metadata->resolver->seasonDetails(seriesEpisodeRef(key, std::move(language)));
     const SeasonDetails season = co_await std::move(loading);
     for (const EpisodeDetails& episode : season.episodes)
         if (episode.episodeNumber == *key.episodeNumber)
@@ -76,7 +76,7 @@ QCoro::Task<std::optional<PlaybackRequest>> resolvePrevious(std::shared_ptr<Laun
 QCoro::Task<SeriesDetails> seriesOf(std::shared_ptr<LauncherEpisodes> episodes, WatchProgressKey key, QString language)
 {
     QCoro::Task<SeriesDetails> loading =
-        episodes->metadata->resolver->seriesDetails(key.provider, key.contentId, language);
+        episodes->metadata->resolver->seriesDetails(seriesEpisodeRef(key, std::move(language)));
     co_return co_await std::move(loading);
 }
 
@@ -84,7 +84,7 @@ QCoro::Task<SeasonDetails> seasonOf(std::shared_ptr<LauncherEpisodes> episodes, 
                                     QString language)
 {
     QCoro::Task<SeasonDetails> loading =
-        episodes->metadata->resolver->seasonDetails(key.provider, key.contentId, season, language);
+        episodes->metadata->resolver->seasonDetails(seriesEpisodeRef(key, std::move(language)).inSeason(season));
     co_return co_await std::move(loading);
 }
 

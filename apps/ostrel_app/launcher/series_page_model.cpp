@@ -782,6 +782,7 @@ void SeriesPageModel::retrySources()
 }
 
 QVariantList SeriesPageModel::candidates() const { return candidateRows(m_sourcesRanked, l10nOf(this)); }
+QVariantList SeriesPageModel::sourceFilters() const { return sourceFilterRows(m_sourcesRanked); }
 bool SeriesPageModel::discoveryComplete() const { return m_sourcesStep && m_sourcesStep->complete; }
 QString SeriesPageModel::sourcesProgress() const { return buildSourceSearchProgress(l10nOf(this), m_sourcesStep); }
 

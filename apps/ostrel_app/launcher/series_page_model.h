@@ -88,6 +88,8 @@ class SeriesPageModel : public ostrel::TitlePageModel {
     // "Where to watch" of one episode: its ranked streams [{id, title, detail, source, quality, match}],
     // whether the search has ended and how far it is, and the episode it is for.
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
+    // The sources of those streams, for the filter's chips: [{id, label}].
+    Q_PROPERTY(QVariantList sourceFilters READ sourceFilters NOTIFY changed)
     Q_PROPERTY(bool discoveryComplete READ discoveryComplete NOTIFY changed)
     // The search for the episode's streams failed.
     Q_PROPERTY(bool discoveryFailed READ discoveryFailed NOTIFY changed)
@@ -128,6 +130,7 @@ public:
     bool starting() const { return m_starting; }
     double resumeFraction() const;
     QVariantList candidates() const;
+    QVariantList sourceFilters() const;
     bool discoveryComplete() const;
     bool discoveryFailed() const { return m_sourcesFailed; }
     QString sourcesProgress() const;

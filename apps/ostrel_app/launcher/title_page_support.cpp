@@ -43,10 +43,29 @@ QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10
             {QStringLiteral("title"), tile.title},
             {QStringLiteral("detail"), tile.detail},
             {QStringLiteral("source"), candidate.sourceName},
+            {QStringLiteral("sourceId"), candidate.sourceId},
             {QStringLiteral("quality"), candidate.qualityLabel.value_or(QString())},
             {QStringLiteral("match"), match},
             {QStringLiteral("uncertain"), uncertainMatchText(l10n, candidate.confidence).value_or(QString())}});
     }
+    return rows;
+}
+
+QList<SourceFilterEntry> sourceFilterEntries(const RankedCandidates& ranked)
+{
+    QList<SourceFilterEntry> entries;
+    for (const PlaybackCandidate& candidate : ranked.candidates)
+        if (std::none_of(entries.begin(), entries.end(),
+                         [&](const SourceFilterEntry& entry) { return entry.sourceId == candidate.sourceId; }))
+            entries.append({candidate.sourceId, candidate.sourceName});
+    return entries;
+}
+
+QVariantList sourceFilterRows(const RankedCandidates& ranked)
+{
+    QVariantList rows;
+    for (const SourceFilterEntry& entry : sourceFilterEntries(ranked))
+        rows.append(QVariantMap{{QStringLiteral("id"), entry.sourceId}, {QStringLiteral("label"), entry.sourceName}});
     return rows;
 }
 

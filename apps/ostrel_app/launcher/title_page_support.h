@@ -25,8 +25,20 @@ namespace ostrel {
 // Every stream of the step in play order, by the user's criteria, the surface and the language.
 RankedCandidates rankDiscoveredStreams(StateContainer& container, const StreamDiscoveryResult& step);
 
-// [{id, title, detail, source, quality, match, uncertain}] for the list of "Where to watch".
+// [{id, title, detail, source, sourceId, quality, match, uncertain}] for the list of "Where to watch".
 QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10n);
+
+// A chip of the source filter over "Where to watch".
+struct SourceFilterEntry {
+    QString sourceId;
+    QString sourceName;
+
+    friend bool operator==(const SourceFilterEntry&, const SourceFilterEntry&) = default;
+};
+// The sources of the ranked streams, each once, in ranked order.
+QList<SourceFilterEntry> sourceFilterEntries(const RankedCandidates& ranked);
+// [{id, label}] for the filter's chips.
+QVariantList sourceFilterRows(const RankedCandidates& ranked);
 
 // "Looking for sources…", "Searching <name>… 1/3" or "Searching sources… 1/3".
 QString buildSourceSearchProgress(const OstrelL10n& l10n, int answered, const QString& pendingName, int asked);

@@ -9,7 +9,7 @@ import Ostrel.Design
 // "Where to watch": every stream found for the title, ranked, and the one picked plays. A
 // centred dialog on desktop, a sheet from the bottom on mobile (TV has its page of its own,
 // `TvSourcesScreen`); Escape, back and the barrier close it. The film's and the
-// episode's sheets are made of it.
+// episode's sheets are made of it; its streams are a `StreamChoicePanel`.
 FocusScope {
     id: sheet
     objectName: "detail:where-to-watch"
@@ -36,8 +36,7 @@ FocusScope {
         sheet.returnFocus = sheet.Window.activeFocusItem
         sheet.fraction = sheet.initialFraction
         sheet.opened = true
-        list.currentIndex = 0
-        list.forceActiveFocus()
+        choice.focusFirst()
     }
     function close() {
         sheet.opened = false
@@ -150,77 +149,24 @@ FocusScope {
                 height: sheet.extraOption ? sheet.extraOption.implicitHeight : 0
                 children: sheet.extraOption ? [sheet.extraOption] : []
             }
-            SourceSearchProgressLine {
-                visible: sheet.model.sourcesConfigured && !sheet.model.discoveryComplete
-                textName: "detail:where-to-watch-progress"
-                text: sheet.model.sourcesProgress
-            }
-            // No source at all: nothing to search, an invitation to add one instead.
-            StatePanel {
-                id: noSource
-                objectName: "detail:where-to-watch-no-source"
-                visible: sheet.opened && !sheet.model.sourcesConfigured
-                width: column.width
-                height: implicitHeight
-                preset: ({
-                    tone: "invite",
-                    icon: "icon.source",
-                    title: L10n.text("No configured source", "Aucune source configurée"),
-                    message: L10n.text("Configure a source in the settings to display playback options.",
-                                       "Configure une source dans les paramètres pour afficher les options de lecture."),
-                    density: "section",
-                    primaryAction: !noSource.visible ? null : {
-                        label: L10n.text("Add source", "Ajouter une source"),
-                        key: "discovery:add-source",
-                        focusId: "discovery:add-source",
-                        autofocusPriority: 100,
-                        region: "tv-page",
-                        handler: () => {
-                            sheet.close()
-                            sheet.openLocation("/settings/sources/add")
-                        }
-                    }
-                })
-            }
-            NoStreamPanel {
-                objectName: "detail:where-to-watch-empty"
-                visible: sheet.model.sourcesConfigured && sheet.model.discoveryComplete && list.count === 0
+            StreamChoicePanel {
+                id: choice
                 width: column.width
                 model: sheet.model
+                opened: sheet.opened
+                surface: sheet.surface
+                // On the phone the list takes the sheet's room left, above the bottom's 24.
+                fillRoom: sheet.mobile
+                listRoom: sheet.mobile ? card.height - column.y - choice.y - 24 : sheet.height * 0.6
+                onPicked: function(index) {
+                    sheet.close()
+                    sheet.model.pickCandidate(index)
+                }
                 onOpenLocation: function(location) {
                     sheet.close()
                     sheet.openLocation(location)
                 }
             }
-
-            ListView {
-                id: list
-                objectName: "detail:where-to-watch-list"
-                width: column.width
-                // On the phone the list takes the sheet's room left, above the bottom's 24.
-                height: sheet.mobile ? Math.max(0, card.height - column.y - y - 24)
-                                     : Math.min(contentHeight, sheet.height * 0.6)
-                clip: true
-                spacing: 8
-                focus: true
-                keyNavigationEnabled: true
-                model: sheet.model.candidates
-                Keys.onReturnPressed: sheet.pick(list.currentIndex)
-                Keys.onEnterPressed: sheet.pick(list.currentIndex)
-                delegate: StreamPickerItem {
-                    id: row
-                    width: list.width
-                    current: row.ListView.isCurrentItem && list.activeFocus
-                    onActivated: sheet.pick(row.index)
-                }
-            }
         }
-    }
-
-    function pick(index) {
-        if (index < 0 || index >= list.count)
-            return
-        sheet.close()
-        sheet.model.pickCandidate(index)
     }
 }

@@ -121,6 +121,31 @@ TEST(EpisodeProgress, AFractionOnlyForAStartedUnfinishedRowWithADuration)
         EXPECT_EQ(episodeProgressFraction(c.row), c.fraction) << c.name;
 }
 
+// The filter's chips: each source of the ranked streams once, where its best stream ranks.
+TEST(SourceFilter, EachSourceOnceInTheOrderItsBestStreamRanks)
+{
+    const auto stream = [](const char* source, const char* name) {
+        PlaybackCandidate candidate;
+        candidate.sourceId = QString::fromLatin1(source);
+        candidate.sourceName = QString::fromLatin1(name);
+        return candidate;
+    };
+    const struct {
+        const char* name;
+        QList<PlaybackCandidate> ranked;
+        QList<SourceFilterEntry> entries;
+    } cases[] = {
+        {"none", {}, {}},
+        {"one source, two streams", {stream("m3u:a", "Films"), stream("m3u:a", "Films")}, {{"m3u:a", "Films"}}},
+        {"interleaved sources",
+         {stream("xtream:p", "Panel"), stream("m3u:a", "Films"), stream("xtream:p", "Panel"),
+          stream("addon:x", "Add-on")},
+         {{"xtream:p", "Panel"}, {"m3u:a", "Films"}, {"addon:x", "Add-on"}}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(sourceFilterEntries(RankedCandidates{c.ranked}), c.entries) << c.name;
+}
+
 class SeriesRun : public LiveChannelsRun {
 public:
     SeriesRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store)

@@ -135,11 +135,10 @@ TEST(EpisodeCoordinates, NextAndPreviousAcrossSeasonsAndMissingDetails)
         c.script(source);
         EpisodeMetadataResolver metadata(source, clock);
         EpisodeResolution resolution(metadata, clock, {});
-        const auto answer =
-            c.next ? test::waitFor(
-                         resolution.findNextEpisodeCoordinates(episodeKey(c.season, c.episode), QStringLiteral("en")))
-                   : test::waitFor(resolution.findPreviousEpisodeCoordinates(episodeKey(c.season, c.episode),
-                                                                             QStringLiteral("en")));
+        const auto answer = c.next ? test::waitFor(resolution.findNextEpisodeCoordinates(
+                                         seriesEpisodeRef(episodeKey(c.season, c.episode), QStringLiteral("en"))))
+                                   : test::waitFor(resolution.findPreviousEpisodeCoordinates(
+                                         seriesEpisodeRef(episodeKey(c.season, c.episode), QStringLiteral("en"))));
         EXPECT_EQ(answer, c.answer) << c.name;
     }
 }
@@ -169,17 +168,18 @@ TEST(EpisodeCoordinates, UnconfirmedNextTriesTheNextSeasonAndMetadataIsKeptFifte
     EXPECT_EQ(tried, (QStringList{"S1E4", "S2E1"}));
 
     // A failure is not kept; an answer is, for 900 s.
+    const SeriesEpisodeRef frenchSeries{QStringLiteral("tmdb"), QStringLiteral("1399"), 1, 1, QStringLiteral("fr")};
     EXPECT_EQ(source.seriesCalls, 1);
     source.seriesFails = false;
     source.series.seasons = {{1, {}, 8}};
-    test::waitFor(metadata.seriesDetails("tmdb", "1399", "fr"));
-    test::waitFor(metadata.seriesDetails("tmdb", "1399", "fr"));
+    test::waitFor(metadata.seriesDetails(frenchSeries));
+    test::waitFor(metadata.seriesDetails(frenchSeries));
     EXPECT_EQ(source.seriesCalls, 2);
     clock.advance(899s);
-    test::waitFor(metadata.seriesDetails("tmdb", "1399", "fr"));
+    test::waitFor(metadata.seriesDetails(frenchSeries));
     EXPECT_EQ(source.seriesCalls, 2);
     clock.advance(1s);
-    test::waitFor(metadata.seriesDetails("tmdb", "1399", "fr"));
+    test::waitFor(metadata.seriesDetails(frenchSeries));
     EXPECT_EQ(source.seriesCalls, 3);
 }
 
