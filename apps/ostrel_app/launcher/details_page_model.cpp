@@ -159,22 +159,13 @@ void DetailsPageModel::followProgress()
             emit self->changed();
         },
         true);
-    m_hasProgressSubscription = container().listen(
-        hasTitleProgressState(progressKey()),
-        [self](const AsyncValue<bool>& value) {
-            if (!self || (!value.hasData() && !value.hasError()))
-                return;
-            self->m_hasProgress = value.hasData() && value.value();
-            emit self->changed();
-        },
-        true);
 }
 
 void DetailsPageModel::reloadProgress()
 {
     if (!isAttached())
         return;
-    container().invalidateState(titleProgressState(progressKey()));
+    // The rows are read again with it.
     container().invalidateState(hasTitleProgressState(progressKey()));
 }
 
@@ -272,7 +263,7 @@ std::optional<WatchProgressRecord> DetailsPageModel::completedRow() const
     return std::nullopt;
 }
 
-bool DetailsPageModel::hasProgress() const { return m_signedIn && m_hasProgress; }
+bool DetailsPageModel::hasProgress() const { return m_signedIn && !m_progress.isEmpty(); }
 bool DetailsPageModel::canRestart() const { return m_signedIn && completedRow().has_value(); }
 
 double DetailsPageModel::resumeFraction() const

@@ -152,13 +152,11 @@ private:
     Subscription m_discoverySubscription;
     Subscription m_sourcesSubscription;
     Subscription m_progressSubscription;
-    Subscription m_hasProgressSubscription;
 #endif
     QString m_discoveryTitle;
     bool m_anyEnabledSource = false;
     bool m_starting = false;
     bool m_engineAhead = false;
-    bool m_hasProgress = false;
 };
 
 } // namespace ostrel

@@ -40,9 +40,13 @@ QCoro::Task<void> saveWatchProgress(std::shared_ptr<LauncherProgress> progress, 
 
 QCoro::Task<QList<WatchProgressRecord>> buildTitleProgressState(Ref ref, TitleProgressKey key)
 {
-    // Another profile reads its own rows.
+    // Another profile reads its own rows; a write drops the title's has-progress state, and the
+    // rows follow it, so the two never disagree for long.
     ref.watch(currentProfileId);
     if (!ref.watch(sessionHasProfile))
+        co_return {};
+    const AsyncValue<bool> has = ref.watch(hasTitleProgressState(key));
+    if (has.hasData() && !has.value())
         co_return {};
     const std::shared_ptr<LauncherProgress> progress = ref.watch(launcherProgressSource);
     if (!progress || !progress->store)

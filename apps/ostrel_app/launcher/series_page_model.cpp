@@ -247,22 +247,13 @@ void SeriesPageModel::followProgress()
             emit self->changed();
         },
         true);
-    m_hasProgressSubscription = container().listen(
-        hasTitleProgressState(progressKey()),
-        [self](const AsyncValue<bool>& value) {
-            if (!self || (!value.hasData() && !value.hasError()))
-                return;
-            self->m_hasProgress = value.hasData() && value.value();
-            emit self->changed();
-        },
-        true);
 }
 
 void SeriesPageModel::reloadProgress()
 {
     if (!isAttached())
         return;
-    container().invalidateState(titleProgressState(progressKey()));
+    // The rows are read again with it.
     container().invalidateState(hasTitleProgressState(progressKey()));
 }
 

@@ -120,7 +120,7 @@ public:
     QStringList genres() const;
     QVariantList cast() const;
     QVariantList similar() const;
-    bool hasProgress() const { return m_signedIn && m_hasProgress; }
+    bool hasProgress() const { return m_signedIn && !m_progress.isEmpty(); }
     QVariantList seasons() const;
     int selectedSeason() const { return m_selectedSeason; }
     QString seasonStatus() const { return m_seasonStatus; }
@@ -203,7 +203,6 @@ private:
     Subscription m_seasonSubscription;
     Subscription m_sourcesSubscription;
     Subscription m_progressSubscription;
-    Subscription m_hasProgressSubscription;
     std::optional<EpisodeDetails> m_sourcesEpisode;
     std::optional<StreamDiscoveryResult> m_sourcesStep;
     RankedCandidates m_sourcesRanked;
@@ -217,7 +216,6 @@ private:
     bool m_progressLoaded = false;
     int m_selectedSeason = 0;
     int m_followedSeason = -1;
-    bool m_hasProgress = false;
 };
 
 } // namespace ostrel
