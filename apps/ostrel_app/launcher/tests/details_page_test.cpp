@@ -112,9 +112,15 @@ TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStoppe
         return std::abs(run.screen->positionSeconds() - 12) < 1.0 && !run.screen->player()->engine()->isPlaying();
     })) << run.screen->positionSeconds();
     run.leavePlayer();
-    ASSERT_TRUE(run.waitUntil([&] { return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Resume"); }))
-        << run.textOf(QStringLiteral("detail:play")).toStdString();
-    EXPECT_TRUE(run.harness.find<QQuickItem>(QStringLiteral("detail:clearProgress"))->isVisible());
+    // The rows and whether any is left are two reads that land one after the other: each check
+    // waits for both.
+    const auto clearShown = [&] {
+        return run.harness.find<QQuickItem>(QStringLiteral("detail:clearProgress"))->isVisible();
+    };
+    ASSERT_TRUE(run.waitUntil([&] {
+        return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Resume") && clearShown();
+    })) << run.textOf(QStringLiteral("detail:play")).toStdString()
+        << " " << clearShown();
     // The page is drawn again on the way back: its picture once every part has entered.
     ASSERT_TRUE(run.waitUntil([&] {
         for (const char* name : {"detail:logo", "desktop-detail:meta", "detail:overview", "detail:play"})
@@ -130,10 +136,13 @@ TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStoppe
     run.leavePlayer();
 
     // Clearing the progress takes "Resume" away.
-    ASSERT_TRUE(run.waitUntil([&] { return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Resume"); }));
+    ASSERT_TRUE(run.waitUntil(
+        [&] { return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Resume") && clearShown(); }));
     ASSERT_TRUE(run.click(QStringLiteral("detail:clearProgress")));
-    ASSERT_TRUE(run.waitUntil([&] { return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Play"); }));
-    EXPECT_FALSE(run.harness.find<QQuickItem>(QStringLiteral("detail:clearProgress"))->isVisible());
+    EXPECT_TRUE(run.waitUntil([&] {
+        return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Play") && !clearShown();
+    })) << run.textOf(QStringLiteral("detail:play")).toStdString()
+        << " " << clearShown();
 }
 
 // A watched film's "Watch again from the start" makes it unwatched at its beginning, and the
