@@ -115,10 +115,16 @@ TEST(ShellScreens, OnEachSurfaceKeysLeadFromHomeToSettingsAndBack)
                     << control;
         }
         QTest::qWait(400);
-        // On TV the current section's rail item holds focus while the page offers none.
+        // On TV the current section's rail item holds focus while the page offers none, once the
+        // home has settled (until then its loading anchor keeps the focus in the page).
         if (QLatin1String(c.surface) == QLatin1String("tv")) {
-            ASSERT_TRUE(QTest::qWaitFor([&] { return window.activeFocusItem() != nullptr; }, glWaitMs));
-            EXPECT_EQ(window.activeFocusItem()->objectName(), QStringLiteral("rail:home"));
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] {
+                    return window.activeFocusItem() &&
+                           window.activeFocusItem()->objectName() == QStringLiteral("rail:home");
+                },
+                glWaitMs))
+                << (window.activeFocusItem() ? qPrintable(window.activeFocusItem()->objectName()) : "no focus");
         }
         shot(window, QStringLiteral("%1-home").arg(QLatin1String(c.name)));
 

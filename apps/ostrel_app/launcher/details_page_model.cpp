@@ -161,14 +161,6 @@ void DetailsPageModel::followProgress()
         true);
 }
 
-void DetailsPageModel::reloadProgress()
-{
-    if (!isAttached())
-        return;
-    // The rows are read again with it.
-    container().invalidateState(hasTitleProgressState(progressKey()));
-}
-
 QString DetailsPageModel::title() const { return m_details ? m_details->title : QString(); }
 QString DetailsPageModel::overview() const { return m_details ? m_details->overview : QString(); }
 QString DetailsPageModel::backdrop() const

@@ -129,12 +129,11 @@ protected:
 private:
     void follow() override;
     void followDiscovery();
-    void reloadProgress() override;
     void rank();
 #ifndef Q_MOC_RUN
     QString tmdbKind() const { return QStringLiteral("movie"); }
     ContentSnapshot makeContentSnapshot() const override;
-    TitleProgressKey progressKey() const;
+    TitleProgressKey progressKey() const override;
     void followProgress();
     std::optional<WatchProgressRecord> resumeRow() const;
     std::optional<WatchProgressRecord> completedRow() const;

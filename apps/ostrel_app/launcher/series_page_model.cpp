@@ -249,14 +249,6 @@ void SeriesPageModel::followProgress()
         true);
 }
 
-void SeriesPageModel::reloadProgress()
-{
-    if (!isAttached())
-        return;
-    // The rows are read again with it.
-    container().invalidateState(hasTitleProgressState(progressKey()));
-}
-
 QString SeriesPageModel::title() const { return m_details ? m_details->title : QString(); }
 QString SeriesPageModel::overview() const { return m_details ? m_details->overview : QString(); }
 QString SeriesPageModel::backdrop() const

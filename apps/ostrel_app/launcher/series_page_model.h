@@ -172,10 +172,9 @@ private:
     void follow() override;
     void followSeason();
     void settleSeason();
-    void reloadProgress() override;
 #ifndef Q_MOC_RUN
     QString seriesKey() const;
-    TitleProgressKey progressKey() const;
+    TitleProgressKey progressKey() const override;
     void followProgress();
     ContentSnapshot makeContentSnapshot() const override;
     std::optional<WatchProgressRecord> rowOf(int season, int episode) const;

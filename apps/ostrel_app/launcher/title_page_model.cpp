@@ -112,6 +112,12 @@ void TitlePageModel::followTitle(const TitleDetailsKey& key)
         });
 }
 
+void TitlePageModel::reloadProgress()
+{
+    if (isAttached())
+        container().invalidateState(hasTitleProgressState(progressKey()));
+}
+
 QVariantMap TitlePageModel::noStreamState() const
 {
     if (!isAttached())

@@ -12,6 +12,7 @@
 
 #ifndef Q_MOC_RUN
 #include "core/app_language.h"
+#include "launcher/playback_progress.h"
 #include "sources/user_error_text.h"
 #include "sync/user_data_records.h"
 #include "titles_state/metadata_holders.h"
@@ -80,9 +81,11 @@ protected:
     void componentComplete() override;
     // Follows the page's title again: its key or its container changed.
     virtual void follow() = 0;
-    virtual void reloadProgress() = 0;
+    // Reads the title's progress again: the rows follow the has-progress state this drops.
+    void reloadProgress();
 #ifndef Q_MOC_RUN
     virtual ContentSnapshot makeContentSnapshot() const = 0;
+    virtual TitleProgressKey progressKey() const = 0;
 
     // Whether the page knows its title and its container.
     bool canFollow() const { return m_complete && isAttached() && !m_contentId.trimmed().isEmpty(); }
