@@ -17,6 +17,7 @@
 #include "shell/legal_acceptance.h"
 #include "shell/legal_documents.h"
 #include "shell/shell_holders.h"
+#include "sources/auth_pages_state.h"
 
 #include <QPointer>
 #include <QQmlEngine>
@@ -203,11 +204,14 @@ void AppRootState::acceptLegalTerms()
 
 void AppRootState::openLegalDocument(const QString& page)
 {
-    const std::optional<LegalPage> which = enumFromWireText<LegalPage>(page);
-    if (!which)
+    // The same opener as the sign-up's links: the shell gives it, and it checks the page.
+    if (!isAttached())
+        return;
+    const LegalDocumentOpener open = container().read(legalDocumentOpenerSource);
+    if (!open)
         return;
     const AppLanguage* language = AppLanguage::existingOf(qmlEngine(this));
-    ostrel::openLegalDocument(*which, language && language->isFrench() ? QStringLiteral("fr") : QStringLiteral("en"));
+    open(page, language && language->isFrench() ? QStringLiteral("fr") : QStringLiteral("en"));
 }
 
 void AppRootState::retrySettings()

@@ -64,7 +64,7 @@ FocusScope {
                 sentence: "legalConsent"
                 links: true
                 font: Theme.body1.font
-                onDocumentRequested: (page) => documents.showLegalDocumentDialog(page)
+                onDocumentRequested: (page) => { if (screen.gate) screen.gate.openLegalDocument(page) }
             }
             DesignButton {
                 objectName: !screen.tv ? "legal:accept" : ""

@@ -18,6 +18,7 @@
 #include "shell/shell_holders.h"
 #include "shell/startup_gate.h"
 #include "shell/startup_profile_sync.h"
+#include "sources/auth_pages_state.h"
 #include "state/state_container.h"
 #include "support/log_capture.h"
 #include "support/qml_harness.h"
@@ -399,7 +400,11 @@ TEST(GateScreens, ConsentAndOnboardingOnEachSurface)
           Case{"tv", AppSurface::tv, QSize(1280, 720)}}) {
         SCOPED_TRACE(c.name);
         Prefs prefs;
-        GateFixture f(prefs.preferences, c.surface, {}, c.size);
+        QStringList opened;
+        GateFixture f(prefs.preferences, c.surface,
+                      {legalDocumentOpenerSource.overrideWithValue(LegalDocumentOpener(
+                          [&](const QString& page, const QString& language) { opened << page + u':' + language; }))},
+                      c.size);
         ASSERT_TRUE(f.waitFor("legal:accept"));
         ASSERT_TRUE(f.waitUntil([&] { return f.focused("legal:accept"); }));
         EXPECT_EQ(f.shows("legal:view-terms"), c.surface == AppSurface::tv);
@@ -415,6 +420,13 @@ TEST(GateScreens, ConsentAndOnboardingOnEachSurface)
             ASSERT_TRUE(f.waitUntil([&] { return f.focused("legal:view-terms"); }));
             f.harness.sendKey(Qt::Key_Up);
             ASSERT_TRUE(f.waitUntil([&] { return f.focused("legal:accept"); }));
+        } else {
+            // Off TV the sentence's links open the document in the browser.
+            QQuickItem* sentence = f.harness.find<QQuickItem>(QStringLiteral("legal:sentence"));
+            ASSERT_TRUE(sentence);
+            QMetaObject::invokeMethod(sentence, "linkActivated", Q_ARG(QString, QStringLiteral("terms")));
+            EXPECT_EQ(opened, QStringList{QStringLiteral("terms:en")});
+            EXPECT_FALSE(f.shows("legal-panel:sheet"));
         }
         f.harness.sendKey(Qt::Key_Return);
         ASSERT_TRUE(f.waitFor("route:landing"));
