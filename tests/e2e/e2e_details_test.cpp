@@ -211,6 +211,11 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
     for (const E2eItem& row : app->items(QStringLiteral("detail:source:")))
         rows.append(row.name());
     EXPECT_EQ(rows.size(), 2) << rows.join(QStringLiteral(", ")).toStdString();
+    // The best ranked stream stands apart from the others.
+    EXPECT_EQ(app->item(QStringLiteral("detail:where-to-watch-heading:recommended")).text(),
+              QStringLiteral("Recommended"));
+    EXPECT_EQ(app->item(QStringLiteral("detail:where-to-watch-heading:others")).text(),
+              QStringLiteral("Other sources"));
     app->click(QStringLiteral("detail:source:1"));
     app->waitShown(QStringLiteral("route:player"), 60s);
     app->waitUntil(
@@ -323,6 +328,7 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
     app->waitSettled(QStringLiteral("detail:where-to-watch-card"));
     app->screenshot(QStringLiteral("phone-where-to-watch"));
     EXPECT_EQ(app->items(QStringLiteral("detail:source:")).size(), 2);
+    EXPECT_TRUE(app->item(QStringLiteral("detail:where-to-watch-heading:others")).shown());
     app->click(QStringLiteral("detail:source:1"));
     waitPlaying(*app, 2);
     app->screenshot(QStringLiteral("phone-picked-plays"));

@@ -1,10 +1,13 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+
+// A row's loader makes the recommended card or a plain row: components it loads cannot be bound
+// to the row's context, so the rows reach the panel by name.
+// qmllint disable unqualified
 
 // The streams of "Where to watch": the invitation to add a source when there is none, the
 // search's progress, why nothing was found, the chips that narrow the streams to one source
@@ -27,13 +30,14 @@ Column {
     signal picked(int index)
     signal openLocation(string location)
 
-    // The ranked streams the filter keeps, each with its place among all of them.
+    // The ranked streams the filter keeps, each with its place among all of them: the first is the
+    // recommended one, the others follow under their own heading.
     readonly property var rows: {
         const all = choice.model.candidates || []
         const kept = []
         for (let i = 0; i < all.length; ++i)
             if (choice.filterSourceId === null || all[i].sourceId === choice.filterSourceId)
-                kept.push(Object.assign({ at: i }, all[i]))
+                kept.push(Object.assign({ at: i, group: kept.length === 0 ? "recommended" : "others" }, all[i]))
         return kept
     }
     readonly property var sources: choice.model.sourceFilters || []
@@ -118,11 +122,45 @@ Column {
         model: choice.rows
         Keys.onReturnPressed: choice.pick(list.currentIndex)
         Keys.onEnterPressed: choice.pick(list.currentIndex)
-        delegate: StreamPickerItem {
-            id: row
+        section.property: "group"
+        section.delegate: Text {
+            required property string section
+            objectName: "detail:where-to-watch-heading:" + section
+            textFormat: Text.PlainText
             width: list.width
-            current: row.ListView.isCurrentItem && list.activeFocus
-            onActivated: choice.pick(row.index)
+            topPadding: section === "recommended" ? 0 : 10
+            bottomPadding: 8
+            text: section === "recommended" ? L10n.text("Recommended", "Recommandé")
+                                            : L10n.text("Other sources", "Autres sources")
+            color: Theme.white70
+            font: Theme.label2.font
+        }
+        delegate: Loader {
+            id: slot
+            required property int index
+            required property var modelData
+            readonly property bool current: slot.ListView.isCurrentItem && list.activeFocus
+            width: list.width
+            sourceComponent: slot.index === 0 ? recommendedRow : otherRow
+
+            Component {
+                id: recommendedRow
+                RecommendedCandidateCard {
+                    index: slot.index
+                    modelData: slot.modelData
+                    current: slot.current
+                    onActivated: choice.pick(slot.index)
+                }
+            }
+            Component {
+                id: otherRow
+                StreamPickerItem {
+                    index: slot.index
+                    modelData: slot.modelData
+                    current: slot.current
+                    onActivated: choice.pick(slot.index)
+                }
+            }
         }
     }
 }

@@ -5,20 +5,23 @@ import QtQuick
 import Ostrel.Design
 
 // One stream of "Where to watch" on desktop and mobile: its label over its source, quality and
-// size; a tap plays it.
+// size; a tap plays it. The recommended stream is tinted with the brand's red.
 Rectangle {
     id: row
     required property int index
     required property var modelData
     property bool current: false
+    property bool highlighted: false
     signal activated()
 
     objectName: "detail:source:" + row.index
     height: rowColumn.implicitHeight + 24
     radius: 14
-    color: row.current ? Theme.white12 : Theme.white04
+    color: row.highlighted ? (row.current ? Qt.rgba(0xD9 / 255, 0x04 / 255, 0x16 / 255, 0.22)
+                                          : Qt.rgba(0xD9 / 255, 0x04 / 255, 0x16 / 255, 0.12))
+                           : row.current ? Theme.white12 : Theme.white04
     border.width: 1
-    border.color: Theme.white10
+    border.color: row.highlighted ? Qt.rgba(0xD9 / 255, 0x04 / 255, 0x16 / 255, 0.45) : Theme.white10
     Column {
         id: rowColumn
         x: 16
