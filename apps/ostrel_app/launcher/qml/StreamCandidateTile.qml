@@ -3,11 +3,12 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
+import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Design.Focus
 
 // One stream of the TV sources page: its label over its source, quality, size and how sure the
-// match is, a mark on the recommended (first) one and a chevron.
+// match is, a "Play" badge on the recommended (first) one and a chevron.
 FocusableTile {
     id: row
     required property int index
@@ -57,16 +58,25 @@ FocusableTile {
                 elide: Text.ElideRight
             }
         }
-        Icon {
-            objectName: "tv-source-current:" + row.index
+        // The recommended stream is the one Play would start.
+        Rectangle {
             visible: row.current
             anchors.right: chevron.left
             anchors.rightMargin: 12
             anchors.verticalCenter: parent.verticalCenter
-            width: 22
-            height: 22
-            name: "icon.check"
+            width: badge.implicitWidth + 24
+            height: badge.implicitHeight + 10
+            radius: height / 2
             color: Theme.brandRed
+            Text {
+                id: badge
+                objectName: "tv-source-current:" + row.index
+                anchors.centerIn: parent
+                textFormat: Text.PlainText
+                text: L10n.text("Play", "Lecture")
+                color: "white"
+                font: Theme.label2.font
+            }
         }
         Icon {
             id: chevron

@@ -255,6 +255,7 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
                     .contains(QRegularExpression(QStringLiteral(" • Match \\d+%$"))))
         << run.textOf(QStringLiteral("tv-source-detail:0")).toStdString();
     EXPECT_TRUE(run.harness.find<QQuickItem>(QStringLiteral("tv-source-current:0"))->isVisible());
+    EXPECT_EQ(run.textOf(QStringLiteral("tv-source-current:0")), QStringLiteral("Play"));
     EXPECT_TRUE(run.focusedRow().startsWith(QStringLiteral("tv-source:"))) << run.focusedRow().toStdString();
     // A full-screen page: over the rail too, the title's column and the sources' 6 to 5, 44 apart.
     QQuickItem* sourcesPage = run.harness.find<QQuickItem>(QStringLiteral("tv-sources:page"));
