@@ -202,16 +202,11 @@ void AppRootState::acceptLegalTerms()
     startDetached(container(), QStringLiteral("acceptLegalTerms"), std::move(accepting));
 }
 
+// The same opener as the sign-up's links: the shell gives it, and it checks the page.
 void AppRootState::openLegalDocument(const QString& page)
 {
-    // The same opener as the sign-up's links: the shell gives it, and it checks the page.
-    if (!isAttached())
-        return;
-    const LegalDocumentOpener open = container().read(legalDocumentOpenerSource);
-    if (!open)
-        return;
-    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(this));
-    open(page, language && language->isFrench() ? QStringLiteral("fr") : QStringLiteral("en"));
+    if (isAttached())
+        openLegalDocumentFrom(container(), this, page);
 }
 
 void AppRootState::retrySettings()

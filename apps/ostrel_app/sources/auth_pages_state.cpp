@@ -200,15 +200,19 @@ void AuthFormState::clearError()
     emit changed();
 }
 
-void AuthFormState::openLegalDocument(const QString& page)
+void openLegalDocumentFrom(StateContainer& container, const QObject* owner, const QString& page)
 {
-    if (!isAttached())
-        return;
-    const LegalDocumentOpener open = container().read(legalDocumentOpenerSource);
+    const LegalDocumentOpener open = container.read(legalDocumentOpenerSource);
     if (!open)
         return;
-    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(this));
+    const AppLanguage* language = AppLanguage::existingOf(qmlEngine(owner));
     open(page, language && language->isFrench() ? QStringLiteral("fr") : QStringLiteral("en"));
+}
+
+void AuthFormState::openLegalDocument(const QString& page)
+{
+    if (isAttached())
+        openLegalDocumentFrom(container(), this, page);
 }
 
 void AuthFormState::finishPanel(const QString& errorText, bool signedIn)

@@ -29,6 +29,8 @@ QString shortVerificationAddress(const QString& address);
 using LegalDocumentOpener = std::function<void(const QString& page, const QString& language)>;
 inline const ComputedHolder<LegalDocumentOpener> legalDocumentOpenerSource{"legalDocumentOpener",
                                                                            [](Ref&) { return LegalDocumentOpener(); }};
+// Opens `page` through that opener in the UI language of `owner`'s engine; nothing without one.
+void openLegalDocumentFrom(StateContainer& container, const QObject* owner, const QString& page);
 #endif
 
 // One e-mail form of the onboarding: one submit at a time, its first failing check or the
