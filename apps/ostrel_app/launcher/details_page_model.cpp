@@ -146,21 +146,6 @@ void DetailsPageModel::rank()
 
 TitleProgressKey DetailsPageModel::progressKey() const { return {m_provider, QStringLiteral("movie"), m_contentId}; }
 
-void DetailsPageModel::followProgress()
-{
-    QPointer<DetailsPageModel> self(this);
-    // A progress that cannot be read hides the progress controls.
-    m_progressSubscription = container().listen(
-        titleProgressState(progressKey()),
-        [self](const AsyncValue<QList<WatchProgressRecord>>& value) {
-            if (!self || (!value.hasData() && !value.hasError()))
-                return;
-            self->m_progress = value.hasData() ? value.value() : QList<WatchProgressRecord>{};
-            emit self->changed();
-        },
-        true);
-}
-
 QString DetailsPageModel::title() const { return m_details ? m_details->title : QString(); }
 QString DetailsPageModel::overview() const { return m_details ? m_details->overview : QString(); }
 QString DetailsPageModel::backdrop() const

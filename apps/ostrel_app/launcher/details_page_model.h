@@ -134,7 +134,6 @@ private:
     QString tmdbKind() const { return QStringLiteral("movie"); }
     ContentSnapshot makeContentSnapshot() const override;
     TitleProgressKey progressKey() const override;
-    void followProgress();
     std::optional<WatchProgressRecord> resumeRow() const;
     std::optional<WatchProgressRecord> completedRow() const;
     void start(PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives);
@@ -146,11 +145,9 @@ private:
     std::optional<StreamDiscoveryResult> m_discovery;
     bool m_discoveryFailed = false;
     RankedCandidates m_ranked;
-    QList<WatchProgressRecord> m_progress;
     Subscription m_detailsSubscription;
     Subscription m_discoverySubscription;
     Subscription m_sourcesSubscription;
-    Subscription m_progressSubscription;
 #endif
     QString m_discoveryTitle;
     bool m_anyEnabledSource = false;

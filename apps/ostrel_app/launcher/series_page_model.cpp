@@ -232,21 +232,10 @@ void SeriesPageModel::followSeason()
 
 TitleProgressKey SeriesPageModel::progressKey() const { return {m_provider, QStringLiteral("episode"), seriesKey()}; }
 
-void SeriesPageModel::followProgress()
+void SeriesPageModel::progressArrived()
 {
-    QPointer<SeriesPageModel> self(this);
-    // Unreadable progress shows none.
-    m_progressSubscription = container().listen(
-        titleProgressState(progressKey()),
-        [self](const AsyncValue<QList<WatchProgressRecord>>& value) {
-            if (!self || (!value.hasData() && !value.hasError()))
-                return;
-            self->m_progress = value.hasData() ? value.value() : QList<WatchProgressRecord>{};
-            self->m_progressLoaded = true;
-            self->settleSeason();
-            emit self->changed();
-        },
-        true);
+    m_progressLoaded = true;
+    settleSeason();
 }
 
 QString SeriesPageModel::title() const { return m_details ? m_details->title : QString(); }

@@ -175,7 +175,7 @@ private:
 #ifndef Q_MOC_RUN
     QString seriesKey() const;
     TitleProgressKey progressKey() const override;
-    void followProgress();
+    void progressArrived() override;
     ContentSnapshot makeContentSnapshot() const override;
     std::optional<WatchProgressRecord> rowOf(int season, int episode) const;
     SeriesPlayTarget target() const;
@@ -197,11 +197,9 @@ private:
 
     std::optional<SeriesDetails> m_details;
     std::optional<SeasonDetails> m_season;
-    QList<WatchProgressRecord> m_progress;
     Subscription m_detailsSubscription;
     Subscription m_seasonSubscription;
     Subscription m_sourcesSubscription;
-    Subscription m_progressSubscription;
     std::optional<EpisodeDetails> m_sourcesEpisode;
     std::optional<StreamDiscoveryResult> m_sourcesStep;
     RankedCandidates m_sourcesRanked;

@@ -112,6 +112,21 @@ void TitlePageModel::followTitle(const TitleDetailsKey& key)
         });
 }
 
+void TitlePageModel::followProgress()
+{
+    QPointer<TitlePageModel> self(this);
+    m_progressSubscription = container().listen(
+        titleProgressState(progressKey()),
+        [self](const AsyncValue<QList<WatchProgressRecord>>& value) {
+            if (!self || (!value.hasData() && !value.hasError()))
+                return;
+            self->m_progress = value.hasData() ? value.value() : QList<WatchProgressRecord>{};
+            self->progressArrived();
+            emit self->changed();
+        },
+        true);
+}
+
 void TitlePageModel::reloadProgress()
 {
     if (isAttached())

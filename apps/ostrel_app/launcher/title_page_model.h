@@ -91,6 +91,10 @@ protected:
     bool canFollow() const { return m_complete && isAttached() && !m_contentId.trimmed().isEmpty(); }
     // Starts following the title's logo, the favourite, the session and the progress writes.
     void followTitle(const TitleDetailsKey& key);
+    // Keeps the title's progress rows in `m_progress`; a progress that cannot be read is none.
+    void followProgress();
+    // The rows have just arrived (before `changed`).
+    virtual void progressArrived() { }
     // The metadata's state into `held` and the status: a refresh that fails keeps the page it had.
     template <typename T> void takeDetails(std::optional<T>& held, const AsyncValue<T>& value)
     {
@@ -110,6 +114,7 @@ protected:
     QString m_status = QStringLiteral("loading");
     QString m_errorText;
     bool m_signedIn = false;
+    QList<WatchProgressRecord> m_progress;
 #endif
 
 private:
@@ -120,6 +125,7 @@ private:
     Subscription m_favoriteSubscription;
     Subscription m_sessionSubscription;
     Subscription m_similarSubscription;
+    Subscription m_progressSubscription;
 #endif
     QString m_favoriteKind;
     QString m_logo;
