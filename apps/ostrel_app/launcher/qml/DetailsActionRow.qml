@@ -32,26 +32,23 @@ Row {
         onClicked: actions.openSources()
     }
     ToggleActionButton {
-        objectName: "detail:favorite"
-        focusId: "detail:favorite"
-        icon: actions.favorite ? "icon.favorite-filled" : "icon.favorite"
-        selected: actions.favorite
-        foreground: actions.favorite ? Theme.brandRed : Theme.textPrimary
+        key: "detail:favorite"
+        icon: "icon.favorite"
+        toggledIcon: "icon.favorite-filled"
+        toggled: actions.favorite
         label: actions.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
                                 : L10n.text("Add to favorites", "Ajouter aux favoris")
         onClicked: actions.favoriteToggled()
     }
     ToggleActionButton {
-        objectName: "detail:restart"
-        focusId: "detail:restart"
+        key: "detail:restart"
         visible: actions.canRestart
         icon: "icon.refresh"
         label: L10n.text("Watch again from the start", "Revoir depuis le début")
         onClicked: actions.restartAsked()
     }
     ToggleActionButton {
-        objectName: "detail:clearProgress"
-        focusId: "detail:clearProgress"
+        key: "detail:clearProgress"
         visible: actions.canClearProgress
         icon: "icon.delete"
         label: L10n.text("Clear progress", "Effacer la progression")

@@ -3,58 +3,49 @@
 
 import QtQuick
 import Ostrel.Design
-import Ostrel.Design.Focus
 
-// A title's poster card (the poster at 2:3, then its title) that opens its title; on TV it grows
-// while it holds the focus.
-FocusableTile {
+// A title's poster card (the poster at 2:3 in a card frame, then its title) that opens its
+// title; it grows while active, a little more on TV.
+HeaderActionButton {
     id: card
 
     required property var item
     property real cardWidth: 176
+    property string subtitle
     property bool tv: false
-    readonly property PosterCardState cardState: PosterCardState {
-        hovered: hover.hovered
-        focused: card.focused
-        pressed: card.pressed
-    }
-
-    // The card's three flags: pointer over it, focus, press; its title lights with the focus.
-    component PosterCardState: QtObject {
-        property bool hovered: false
-        property bool focused: false
-        property bool pressed: false
-    }
 
     objectName: "similar:" + card.item.id
     focusId: "similar:" + card.item.id
-    focusScale: card.tv ? 1.08 : 1
-    radius: 12
+    semanticLabel: card.item.title || ""
+    scrollIntoViewOnFocus: true
     width: card.cardWidth
 
-    HoverHandler { id: hover }
-
     Column {
-        spacing: 8
-        Rectangle {
+        spacing: 10
+        CardFrame {
             width: card.cardWidth
             height: card.cardWidth * 1.5
-            radius: 12
-            clip: true
-            color: Theme.white08
+            states: card.cardStates
+            activeScale: card.tv ? 1.08 : 1.05
             ArtworkImage {
                 anchors.fill: parent
                 source: card.item.posterUrl || ""
                 fit: "cover"
+                fadeDuration: 120
+                placeholder: posterPlaceholder
+                error: posterPlaceholder
             }
         }
-        Text {
-            textFormat: Text.PlainText
+        CardCaption {
             width: card.cardWidth
-            text: card.item.title
-            color: card.cardState.focused ? Theme.textPrimary : Theme.white70
-            font: Theme.label2.font
-            elide: Text.ElideRight
+            title: card.item.title || ""
+            subtitle: card.subtitle
+            active: card.active
         }
+    }
+
+    Component {
+        id: posterPlaceholder
+        ImagePlaceholder {}
     }
 }

@@ -27,7 +27,7 @@ ListView {
         cardWidth: strip.cardWidth
         tv: strip.tv
         height: strip.height
-        onActivated: strip.opened(card.modelData)
+        onActivate: strip.opened(card.modelData)
         onFocusedChanged: if (card.focused) strip.positionViewAtIndex(card.index, ListView.Contain)
     }
 }

@@ -187,10 +187,9 @@ Item {
                                 required property int index
                                 objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
                                 focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
-                                radius: 12
                                 width: 320
                                 height: 290
-                                onActivated: body.series.playEpisode(card.index)
+                                onActivate: body.series.playEpisode(card.index)
                                 onLongPressed: body.episodeOptions(card.index, card.optionsControl)
                                 episode: card.modelData.episode
                                 metaText: card.modelData.code
