@@ -13,9 +13,6 @@ Item {
     // The content's corner radius; the ring follows it 2.5 further out.
     property real radius: 0
 
-    implicitWidth: holder.childrenRect.width
-    implicitHeight: holder.childrenRect.height
-
     Item {
         id: holder
         anchors.fill: parent

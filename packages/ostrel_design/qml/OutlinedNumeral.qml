@@ -4,13 +4,12 @@
 import QtQuick
 import Ostrel.Design
 
-// A number drawn as a 3-point outline around its glyphs (the home's rank numbers: white at 0.9
-// on a focused or hovered card, else 0.42).
+// A rank drawn as an outline around its glyphs, in `color` (the top-ten cards brighten it
+// while active), in the theme's display face unless given another.
 OutlinedNumeralPainter {
-    property int number: 0
-    text: String(number)
+    property color color: Qt.rgba(1, 1, 1, 0.42)
     font: Theme.display1.font
-    outlineColor: Qt.rgba(1, 1, 1, 0.42)
+    outlineColor: color
     width: implicitWidth
     height: implicitHeight
 }

@@ -240,7 +240,7 @@ Rectangle {
                 BackButtonControl { label: ""; enabled: false }
                 LoadingIndicator { sizeClass: "xl"; anchors.verticalCenter: parent.verticalCenter }
                 LoadingIndicator { sizeClass: "md"; loaderStyle: "mono"; anchors.verticalCenter: parent.verticalCenter }
-                OutlinedNumeral { number: 7; outlineColor: Qt.rgba(1, 1, 1, 0.9) }
+                OutlinedNumeral { text: "7"; color: Qt.rgba(1, 1, 1, 0.9) }
                 ProgressRing { value: 0.66; trackColor: Theme.white12; anchors.verticalCenter: parent.verticalCenter }
             }
             StatusText { width: 200; text: "Breaking News - Live Coverage From The Capital Tonight And Tomorrow"; font: Theme.title3.font }

@@ -5,6 +5,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Launcher
 
 // A titled horizontal rail of cards with its count and, on the desktop, arrows that page it.
 // `kind`: "catalog" (poster cards), "top10" (ranked poster cards) or "continue".
@@ -17,7 +18,8 @@ FocusScope {
     property var items: []
     readonly property int itemCount: rail.items.length
     // Each card of `items`: the kind's own card unless the caller gives its delegate.
-    property Component itemBuilder: rail.kind === "continue" ? continueCard : rail.kind === "top10" ? top10Card : posterCard
+    property Component itemBuilder: rail.kind === "continue" ? continueCard
+        : rail.kind === "top10" ? (rail.phone ? top10Card : topTenCard) : posterCard
     // Left and right of the heading and the cards; the arrows stand in it.
     property real edgeInset: 32
     property bool arrows: true
@@ -118,6 +120,27 @@ FocusScope {
             captioned: false
             busy: rail.busyId.length > 0 && rail.busyId === modelData.id
             onActivated: (item) => rail.activated(item)
+            onActiveFocusChanged: if (activeFocus) list.currentIndex = index
+        }
+    }
+    // The desktop's top ten: the rank outlined beside a 168 × 252 poster, no caption.
+    Component {
+        id: topTenCard
+        TopTenCard {
+            id: rankedTile
+            required property var modelData
+            required property int index
+            objectName: "home-card:" + rankedTile.modelData.id
+            rank: rankedTile.index + 1
+            title: rankedTile.modelData.title || ""
+            poster: rankedTile.modelData.posterUrl || rankedTile.modelData.backdropUrl || ""
+            busy: rail.busyId.length > 0 && rail.busyId === rankedTile.modelData.id
+            hasSecondaryAction: rail.cardMenu
+            onSecondaryAction: (x, y) => {
+                const at = rankedTile.mapToItem(null, x, y)
+                rail.cardMenuRequested(rankedTile.modelData, at.x, at.y)
+            }
+            onActivate: rail.activated(rankedTile.modelData)
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index
         }
     }

@@ -6,7 +6,7 @@ import Ostrel.Core
 import Ostrel.Design
 
 // A card of the top-ten row: its rank, 1-based, stands large at the left, under the poster's
-// left edge; outlined on the desktop and TV, a faint solid figure on a phone. Two digits widen it.
+// left edge; outlined on TV, a faint solid figure on a phone. Two digits widen it.
 HomeCard {
     id: card
 
@@ -38,10 +38,20 @@ HomeCard {
         color: Qt.rgba(1, 1, 1, 0.22)
     }
     OutlinedNumeral {
+        objectName: "top10-card:rank"
         visible: !card.phone
         z: -1
         anchors.left: parent.left
         anchors.bottom: card.posterItem.bottom
-        number: card.rank
+        text: String(card.rank)
+        // Brighter on the focused card, the change eased out over 120 ms.
+        color: Qt.rgba(1, 1, 1, card.lit ? 0.88 : 0.38)
+        Behavior on color {
+            ColorAnimation {
+                duration: Motion.motionDuration(120)
+                easing.type: Easing.Bezier
+                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+            }
+        }
     }
 }

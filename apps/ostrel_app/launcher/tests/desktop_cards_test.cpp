@@ -1,0 +1,233 @@
+// SPDX-License-Identifier: GPL-3.0-or-later
+// SPDX-FileCopyrightText: 2026 The Ostrel developers
+
+#include "support/qml_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+#include <QtTest/QTest>
+
+using namespace ostrel;
+
+namespace {
+
+QPoint centreOf(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
+
+void shot(test::QmlHarness& harness, const QString& name)
+{
+    const QString folder = QStringLiteral(OSTREL_SCREENSHOT_DIR "/DesktopCards");
+    QDir().mkpath(folder);
+    harness.savePng(folder + QLatin1Char('/') + name + QStringLiteral(".png"));
+}
+
+bool shown(QQuickItem* item)
+{
+    for (const QQuickItem* at = item; at; at = at->parentItem())
+        if (!at->isVisible() || at->opacity() <= 0)
+            return false;
+    return true;
+}
+
+TEST(DesktopCards, TheSurfaceActivatesOnlyWithAnActionAndTellsItsStatesByPointerAndKey)
+{
+    for (const bool activatable : {true, false}) {
+        SCOPED_TRACE(activatable ? "with an action" : "without an action");
+        test::QmlHarness harness;
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Design
+            Item {
+                id: root
+                property bool activatable
+                property int activations: 0
+                property var actives: []
+                property var secondary: null
+                Item { objectName: "before"; width: 10; height: 10; focus: true }
+                HeaderActionButton {
+                    id: surface
+                    objectName: "surface"
+                    x: 100; y: 100; width: 120; height: 80
+                    activatable: root.activatable
+                    hasSecondaryAction: true
+                    semanticLabel: "Card"
+                    onActivate: root.activations += 1
+                    onActiveChanged: root.actives = root.actives.concat([surface.active])
+                    onSecondaryAction: (x, y) => root.secondary = Qt.point(x, y)
+                    Rectangle { anchors.fill: parent; color: surface.cardStates.pressed ? "red" : "grey" }
+                }
+            })",
+                                     {{"activatable", activatable}}, QSize(400, 300)))
+            << harness.errors().toStdString();
+        QObject* root = harness.root();
+        auto* surface = harness.find<QQuickItem>(QStringLiteral("surface"));
+        auto* before = harness.find<QQuickItem>(QStringLiteral("before"));
+        ASSERT_TRUE(surface && before);
+        QObject* states = surface->property("cardStates").value<QObject*>();
+        ASSERT_TRUE(states);
+
+        // A click and the activation keys activate it, only with an action; a held key presses it.
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centreOf(surface));
+        surface->forceActiveFocus();
+        QTest::keyPress(harness.window(), Qt::Key_Return);
+        EXPECT_EQ(states->property("pressed").toBool(), activatable);
+        QTest::keyRelease(harness.window(), Qt::Key_Return);
+        EXPECT_FALSE(states->property("pressed").toBool());
+        harness.sendKey(Qt::Key_Space);
+        harness.settle();
+        EXPECT_EQ(root->property("activations").toInt(), activatable ? 3 : 0);
+        EXPECT_EQ(harness.window()->cursor().shape(), activatable ? Qt::PointingHandCursor : Qt::ArrowCursor);
+
+        // The secondary button gives where it was pressed, in the surface.
+        QTest::mouseClick(harness.window(), Qt::RightButton, {}, QPoint(130, 150));
+        harness.settle();
+        EXPECT_EQ(root->property("secondary").toPointF(), QPointF(30, 50));
+
+        // From nothing active: hover then focus reports once; leaving while focused reports
+        // nothing; losing both reports the end.
+        QTest::mouseMove(harness.window(), QPoint(5, 290));
+        before->forceActiveFocus();
+        harness.settle();
+        root->setProperty("actives", QVariantList{});
+        QTest::mouseMove(harness.window(), centreOf(surface));
+        harness.settle();
+        EXPECT_TRUE(states->property("hovered").toBool());
+        surface->forceActiveFocus();
+        EXPECT_TRUE(states->property("focused").toBool());
+        QTest::mouseMove(harness.window(), QPoint(5, 290));
+        harness.settle();
+        before->forceActiveFocus();
+        harness.settle();
+        EXPECT_EQ(root->property("actives").toList(), (QVariantList{true, false}));
+    }
+}
+
+TEST(DesktopCards, AnEpisodeCardShowsItsVeilCheckPlayMarkAndProgressByItsState)
+{
+    struct Case {
+        const char* name;
+        bool watched;
+        double progress;
+        bool hovered;
+        bool veil, check, play, bar;
+    };
+    for (const Case& c : {Case{"begun", false, 0.4, false, false, false, false, true},
+                          Case{"watched-with-progress", true, 0.4, false, true, true, false, false},
+                          Case{"watched-hovered", true, 0.4, true, true, false, true, false},
+                          Case{"new-hovered", false, 0, true, false, false, true, false}}) {
+        SCOPED_TRACE(c.name);
+        test::QmlHarness harness;
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Design
+            import Ostrel.Launcher
+            Rectangle {
+                id: root
+                property bool watched
+                property real progress
+                color: Theme.backdrop
+                EpisodeCard {
+                    objectName: "card"
+                    x: 40; y: 40; width: 320; height: 290
+                    episode: 3
+                    metaText: "E3 · 42 min"
+                    title: "The Third"
+                    overview: "Something happens, and then something else does."
+                    watched: root.watched
+                    progress: root.progress
+                    upNext: true
+                    upNextText: "Up next"
+                    optionsLabel: "Episode options"
+                }
+            })",
+                                     {{"watched", c.watched}, {"progress", c.progress}}, QSize(400, 380)))
+            << harness.errors().toStdString();
+        auto* card = harness.find<QQuickItem>(QStringLiteral("card"));
+        ASSERT_TRUE(card);
+        // Away first: a move to where the last window's pointer was is not news.
+        QTest::mouseMove(harness.window(), QPoint(2, 370));
+        if (c.hovered)
+            QTest::mouseMove(harness.window(), centreOf(card));
+        harness.settle(250);
+        const auto part = [&](const char* name) {
+            QQuickItem* item = harness.find<QQuickItem>(QString::fromLatin1(name) + QStringLiteral(":3"));
+            EXPECT_TRUE(item) << name;
+            return item && shown(item);
+        };
+        EXPECT_EQ(part("episode-watched"), c.veil);
+        EXPECT_EQ(part("episode-check"), c.check);
+        EXPECT_EQ(part("episode-play"), c.play);
+        EXPECT_EQ(part("episode-progress"), c.bar);
+        EXPECT_EQ(part("episode-options"), c.hovered) << "the options show only while the card is active";
+        EXPECT_TRUE(part("episode-upnext"));
+        EXPECT_EQ(card->property("semanticLabel").toString(), QStringLiteral("E3 · 42 min · The Third"));
+        shot(harness, QStringLiteral("episode-") + QLatin1String(c.name));
+    }
+}
+
+TEST(DesktopCards, ATopTenCardWidensWithItsRankAndBrightensItsOutlineWhileActive)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Design
+        import Ostrel.Launcher
+        Rectangle {
+            color: Theme.backdrop
+            Row {
+                x: 40; y: 40
+                spacing: 8
+                TopTenCard { objectName: "first"; rank: 1; title: "One" }
+                TopTenCard { objectName: "tenth"; rank: 10; title: "Ten" }
+            }
+        })",
+                                 {}, QSize(900, 340)))
+        << harness.errors().toStdString();
+    auto* first = harness.find<QQuickItem>(QStringLiteral("first"));
+    auto* tenth = harness.find<QQuickItem>(QStringLiteral("tenth"));
+    ASSERT_TRUE(first && tenth);
+    QTest::mouseMove(harness.window(), QPoint(2, 335));
+    harness.settle(250);
+
+    for (QQuickItem* card : {first, tenth}) {
+        EXPECT_DOUBLE_EQ(card->height(), 252);
+        EXPECT_NEAR(card->width(), card->property("numeralWidth").toDouble() + 7.056 + 154, 0.01);
+        auto* poster = card->property("posterItem").value<QQuickItem*>();
+        ASSERT_TRUE(poster);
+        EXPECT_EQ(poster->size(), QSizeF(168, 252));
+        EXPECT_NEAR(poster->x() + poster->width(), card->width(), 0.01) << "the poster stands at the right edge";
+    }
+    EXPECT_LT(first->width(), tenth->width()) << "rank 1 is narrower than rank 10";
+    EXPECT_EQ(first->property("semanticLabel").toString(), QStringLiteral("1. One"));
+
+    const auto outline = [&](QQuickItem* card) {
+        for (QQuickItem* child : card->findChildren<QQuickItem*>())
+            if (child->objectName() == QLatin1String("top-ten:rank"))
+                return child->property("outlineColor").value<QColor>();
+        return QColor();
+    };
+    EXPECT_NEAR(outline(first).alphaF(), 0.42, 0.01);
+    auto* poster = first->property("posterItem").value<QQuickItem*>();
+    EXPECT_DOUBLE_EQ(poster->scale(), 1.0);
+    shot(harness, QStringLiteral("top-ten-rest"));
+
+    // Under the pointer the outline brightens and the poster grows; the other card stays dim.
+    QTest::mouseMove(harness.window(), centreOf(poster));
+    harness.settle(300);
+    EXPECT_NEAR(outline(first).alphaF(), 0.9, 0.01);
+    EXPECT_NEAR(outline(tenth).alphaF(), 0.42, 0.01);
+    EXPECT_NEAR(poster->scale(), 1.05, 0.001);
+    // The rank's outline shows left of the poster: bright pixels there, none in the middle of a
+    // figure (it is cut out).
+    const QImage picture = harness.grab();
+    const QRectF numeralArea = first->mapRectToScene(QRectF(0, 0, first->width() - 168, first->height()));
+    int bright = 0;
+    for (int y = int(numeralArea.top()); y < int(numeralArea.bottom()); ++y)
+        for (int x = int(numeralArea.left()); x < int(numeralArea.right()); ++x)
+            bright += qGray(picture.pixel(x, y)) > 150;
+    EXPECT_GT(bright, 200) << "the active rank is plainly visible";
+    shot(harness, QStringLiteral("top-ten-hovered"));
+}
+
+} // namespace
