@@ -230,4 +230,51 @@ TEST(DesktopCards, ATopTenCardWidensWithItsRankAndBrightensItsOutlineWhileActive
     shot(harness, QStringLiteral("top-ten-hovered"));
 }
 
+TEST(DesktopCards, ALabeledActionButtonWhileBusyShowsItsSpinnerAndIgnoresActivation)
+{
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "busy" : "idle");
+        test::QmlHarness harness;
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Design
+            import Ostrel.Launcher
+            Rectangle {
+                id: root
+                property bool busy
+                property int clicks: 0
+                color: Theme.backdrop
+                LabeledActionButton {
+                    objectName: "button"
+                    x: 40; y: 40
+                    key: "test:sources"
+                    icon: "icon.source"
+                    label: "Where to watch"
+                    busy: root.busy
+                    onClicked: root.clicks += 1
+                }
+            })",
+                                     {{"busy", busy}}, QSize(320, 140)))
+            << harness.errors().toStdString();
+        auto* button = harness.find<QQuickItem>(QStringLiteral("button"));
+        ASSERT_TRUE(button);
+        EXPECT_DOUBLE_EQ(button->height(), 48);
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centreOf(button));
+        button->forceActiveFocus();
+        harness.sendKey(Qt::Key_Return);
+        harness.settle(200);
+        EXPECT_EQ(harness.root()->property("clicks").toInt(), busy ? 0 : 2);
+        EXPECT_EQ(shown(harness.find<QQuickItem>(QStringLiteral("test:sources:busy"))), busy);
+        // Keyboard focus rings it outside its edge.
+        QQuickItem* ring = nullptr;
+        for (QQuickItem* child : button->findChildren<QQuickItem*>())
+            if (child->objectName() == QLatin1String("focus-ring"))
+                ring = child;
+        ASSERT_TRUE(ring);
+        EXPECT_TRUE(shown(ring));
+        EXPECT_NEAR(ring->mapRectToItem(button, QRectF(0, 0, ring->width(), ring->height())).left(), -2.5, 0.01);
+        shot(harness, busy ? QStringLiteral("labeled-busy") : QStringLiteral("labeled-focused"));
+    }
+}
+
 } // namespace
