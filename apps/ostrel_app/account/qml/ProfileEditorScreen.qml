@@ -64,22 +64,29 @@ Item {
         color: Theme.backdrop
     }
 
-    LoadingIndicator {
-        objectName: "profile-editor:loading"
-        anchors.centerIn: parent
-        visible: page.editor.editMode && !page.found && page.editor.bootstrapLoading
-        sizeClass: "lg"
-    }
-    StatePanel {
-        objectName: "profile-editor:missing"
-        visible: page.editor.editMode && !page.found && !page.editor.bootstrapLoading
+    // An edited profile the account does not list yet: its loader, then its error panel alone.
+    PageBody {
+        objectName: "profile-editor:state"
         anchors.fill: parent
-        tone: "error"
-        density: "page"
-        icon: "icon.error"
-        title: L10n.text("Edit profile", "Modifier le profil")
-        message: L10n.text("The server cannot process this request right now.", "Le serveur ne peut pas traiter cette demande pour le moment.")
-        primaryAction: ({ label: L10n.text("Back", "Retour"), key: "profile-editor:back", focusId: "profile-editor:back", handler: () => page.close() })
+        visible: page.editor.editMode && !page.found
+
+        LoadingIndicator {
+            objectName: "profile-editor:loading"
+            anchors.centerIn: parent
+            visible: page.editor.bootstrapLoading
+            sizeClass: "lg"
+        }
+        StatePanel {
+            objectName: "profile-editor:missing"
+            visible: !page.editor.bootstrapLoading
+            anchors.fill: parent
+            tone: "error"
+            density: "page"
+            icon: "icon.error"
+            title: L10n.text("Edit profile", "Modifier le profil")
+            message: L10n.text("The server cannot process this request right now.", "Le serveur ne peut pas traiter cette demande pour le moment.")
+            primaryAction: ({ label: L10n.text("Back", "Retour"), key: "profile-editor:back", focusId: "profile-editor:back", handler: () => page.close() })
+        }
     }
 
     Flickable {

@@ -142,6 +142,15 @@ import Ostrel.Account
 Item {
     Component.onCompleted: Theme.surface = "%1"
     Rectangle { anchors.fill: parent; color: Theme.backdrop }
+    // A stack two pages deep, counting the screen's way back.
+    QtObject {
+        id: navigator
+        objectName: "navigator"
+        property int backs: 0
+        property var pages: ({ count: 2 })
+        function back() { backs += 1; return true }
+        function goToLocation(location) {}
+    }
     %2 { objectName: "screen"; anchors.fill: parent; focus: true; route: %3 }
 })")
                                    .arg(surface, screen, route)
@@ -464,6 +473,34 @@ TEST_F(ProfileScreensTest, TheEditorChecksItsFieldsThenCreatesAndRenamesOnTheSer
     ASSERT_TRUE(waitUntil([&] { return container->read(activeProfileState)->name == QStringLiteral("Lounge"); }));
     EXPECT_EQ(serverProfiles()[0].toObject().value(QStringLiteral("avatar_key")).toString(),
               QStringLiteral("profile_red"));
+}
+
+// A profile the account does not list has no form: only the error panel, over the whole page,
+// whose Back closes the editor, on desktop and on phones.
+TEST_F(ProfileScreensTest, TheEditorOfAnUnlistedProfileShowsOnlyItsErrorPanelWhoseBackCloses)
+{
+    signUp(QStringLiteral("unlisted@example.com"));
+    waitForBootstrap();
+    for (const QString surface : {QStringLiteral("desktop"), QStringLiteral("mobile")}) {
+        SCOPED_TRACE(surface.toStdString());
+        ASSERT_TRUE(show(QStringLiteral("ProfileEditorScreen"), surface,
+                         QStringLiteral("({ id: \"gone\", navigator: navigator })")))
+            << harness.errors().toStdString();
+        ASSERT_TRUE(waitUntil([&] { return shown(QStringLiteral("profile-editor:missing")); }));
+        QQuickItem* body = item(QStringLiteral("profile-editor:state"));
+        ASSERT_TRUE(body);
+        EXPECT_TRUE(body->isAncestorOf(item(QStringLiteral("profile-editor:missing"))));
+        EXPECT_EQ(body->size(), QSizeF(1280, 800));
+        EXPECT_FALSE(shown(QStringLiteral("profile-editor:loading")));
+        EXPECT_FALSE(shown(QStringLiteral("profile-editor:name")));
+        EXPECT_FALSE(shown(QStringLiteral("profile-editor:save")));
+        shot(QStringLiteral("ProfileEditorUnlisted"), surface);
+
+        QObject* navigator = harness.find<QObject>(QStringLiteral("navigator"));
+        ASSERT_TRUE(navigator);
+        click(QStringLiteral("profile-editor:back"));
+        EXPECT_EQ(navigator->property("backs").toInt(), 1);
+    }
 }
 
 // The account a sign-up made comes with its first profile: the step renames that one.
