@@ -6,12 +6,12 @@ import Ostrel.Design
 import Ostrel.Titles
 import Ostrel.Launcher
 
-// The scroll of a TV details page: the backdrop, the title area of the hero height, then the
-// sections 22 apart. The arrows move the focus, and the page follows the focused item.
+// The scroll of a TV details page, over its artwork's backdrop: the title area of the hero
+// height, then the sections 22 apart. The arrows move the focus, and the page follows the
+// focused item.
 Flickable {
     id: scroll
     objectName: "tv-detail:scroll"
-    property string backdrop
     // The title area, laid at the foot of the hero height.
     property alias titleArea: titleSlot.data
     default property alias sections: sectionColumn.data
@@ -22,14 +22,6 @@ Flickable {
     // The last section's 22 gap, then 36 of padding.
     contentHeight: pageColumn.implicitHeight + 22 + 36
     Behavior on contentY { NumberAnimation { duration: Motion.motionDuration(220); easing.type: Easing.OutCubic } }
-
-    DetailsBackdropLayer {
-        id: backdropLayer
-        objectName: "tv-detail:backdrop-layer"
-        width: scroll.width
-        source: scroll.backdrop
-        heroHeight: scroll.heroHeight
-    }
 
     Column {
         id: pageColumn

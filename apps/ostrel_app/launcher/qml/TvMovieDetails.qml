@@ -23,99 +23,84 @@ Item {
 
     // The page's route entry, whose entrance and leaving the reveal follows.
     property var routePage: null
-    // The page's reveal: the title area's blocks by steps 0 to 3, the sections at step 4, all
-    // following the artwork's 700 ms run.
+    // The page's bodies by phase, over its backdrop. The reveal: the title area's blocks by
+    // steps 0 to 3, the sections at step 4, all following the artwork's 700 ms run.
     DetailsArtwork {
         id: artwork
-        status: layout.ready ? "ready" : ""
+        anchors.fill: parent
+        status: layout.details.status
         routePage: layout.routePage
         backdrop: layout.backdrop
-    }
-    // The page's phases; the details model keeps an earlier value "ready" while it refreshes.
-    QtObject {
-        id: _TvDetailPhase
-        readonly property int loading: 0
-        readonly property int ready: 1
-        readonly property int error: 2
-    }
-    readonly property int phase: layout.details.status === "ready" ? _TvDetailPhase.ready
-                               : layout.details.status === "error" ? _TvDetailPhase.error
-                               : _TvDetailPhase.loading
-    readonly property bool ready: layout.phase === _TvDetailPhase.ready
 
-    // Over the page's backdrop, which shows the route's image while the details load.
-    FilmDetailsTvLoading {
-        anchors.fill: parent
-        z: 1
-        visible: layout.phase === _TvDetailPhase.loading
-    }
+        loadingContent: FilmDetailsTvLoading {
+            anchors.fill: parent
+        }
+        errorContent: DetailsErrorPanel {
+            model: layout.details
+            anchors.fill: parent
+            anchors.leftMargin: 30
+            anchors.topMargin: 32
+            anchors.rightMargin: 48
+            anchors.bottomMargin: 32
+        }
 
-    TvDetailsScrollPage {
-        id: tvScroll
-        anchors.fill: parent
-        backdrop: artwork.keptBackdrop
-        titleArea: DetailsHeroCopy {
-            width: tvScroll.width - 30 - 48
-            height: tvScroll.heroHeight
-            details: layout.details
-            artwork: artwork
-            TvDetailsActionRow {
-                signedIn: layout.details.signedIn
-                favorite: layout.details.favorite
-                hasProgress: layout.details.hasProgress
-                restartAllowed: layout.details.canRestart
-                onWhereToWatch: layout.openSources()
-                onToggleFavorite: layout.details.toggleTitleFavorite()
-                onRestart: layout.details.restart()
-                onClear: layout.clearAsked()
-                DetailsPlayButton {
-                    model: layout.details
-                    surface: layout.surface
-                    onOpenSources: layout.openSources()
+        TvDetailsScrollPage {
+            id: tvScroll
+            anchors.fill: parent
+            titleArea: DetailsHeroCopy {
+                width: tvScroll.width - 30 - 48
+                height: tvScroll.heroHeight
+                details: layout.details
+                artwork: artwork
+                TvDetailsActionRow {
+                    signedIn: layout.details.signedIn
+                    favorite: layout.details.favorite
+                    hasProgress: layout.details.hasProgress
+                    restartAllowed: layout.details.canRestart
+                    onWhereToWatch: layout.openSources()
+                    onToggleFavorite: layout.details.toggleTitleFavorite()
+                    onRestart: layout.details.restart()
+                    onClear: layout.clearAsked()
+                    DetailsPlayButton {
+                        model: layout.details
+                        surface: layout.surface
+                        onOpenSources: layout.openSources()
+                    }
                 }
             }
-        }
-        StaggeredElement {
-            artwork: artwork
-            step: 4
-            width: parent.width
-            height: implicitHeight
-            objectName: "detail:cast"
-            visible: layout.details.cast.length > 0
-            TvDetailsSection {
+            StaggeredElement {
+                artwork: artwork
+                step: 4
+                width: parent.width
+                height: implicitHeight
+                objectName: "detail:cast"
                 visible: layout.details.cast.length > 0
-                title: L10n.text("Cast", "Casting")
-                width: parent.width
-                CastStrip {
-                    objectName: "detail:cast-strip"
+                TvDetailsSection {
+                    visible: layout.details.cast.length > 0
+                    title: L10n.text("Cast", "Casting")
                     width: parent.width
-                    height: implicitHeight
-                    entries: layout.details.cast
-                    desktop: false
+                    CastStrip {
+                        objectName: "detail:cast-strip"
+                        width: parent.width
+                        height: implicitHeight
+                        entries: layout.details.cast
+                        desktop: false
+                    }
+                }
+            }
+            StaggeredElement {
+                artwork: artwork
+                step: 4
+                width: parent.width
+                height: implicitHeight
+                visible: layout.details.similar.length > 0
+                SimilarTitlesSection {
+                    items: layout.details.similar
+                    surface: layout.surface
+                    width: parent.width
+                    onOpened: function(item) { layout.openItem(item) }
                 }
             }
         }
-        StaggeredElement {
-            artwork: artwork
-            step: 4
-            width: parent.width
-            height: implicitHeight
-            visible: layout.details.similar.length > 0
-            SimilarTitlesSection {
-                items: layout.details.similar
-                surface: layout.surface
-                width: parent.width
-                onOpened: function(item) { layout.openItem(item) }
-            }
-        }
-    }
-    DetailsErrorPanel {
-        model: layout.details
-        visible: layout.phase === _TvDetailPhase.error
-        anchors.fill: parent
-        anchors.leftMargin: 30
-        anchors.topMargin: 32
-        anchors.rightMargin: 48
-        anchors.bottomMargin: 32
     }
 }

@@ -23,249 +23,251 @@ Item {
     signal clearAsked()
     signal openItem(var item)
 
+    // The page's bodies by phase over its backdrop; the title area and the sections follow the
+    // artwork's reveal.
     DetailsArtwork {
         id: artwork
-        status: layout.series.status === "ready" ? "ready" : ""
+        anchors.fill: parent
+        status: layout.series.status
         routePage: layout.routePage
         backdrop: layout.backdrop
-    }
 
-    TvDetailsScrollPage {
-        id: tvScroll
-        objectName: "series-detail:scroll"
-        anchors.fill: parent
-        backdrop: artwork.keptBackdrop
-        titleArea: DetailsHeroCopy {
-            width: tvScroll.width - 30 - 48
-            height: tvScroll.heroHeight
-            details: layout.series
-            artwork: artwork
-            TvDetailsActionRow {
-                signedIn: layout.series.signedIn
-                favorite: layout.series.favorite
-                hasProgress: layout.series.hasProgress
-                onWhereToWatch: layout.series.openNextSources()
-                onToggleFavorite: layout.series.toggleTitleFavorite()
-                onClear: layout.clearAsked()
-                DesignButton {
-                    id: playButton
-                    objectName: "series:play"
-                    focusId: "series:play"
-                    autofocus: true
-                    // The page's way in.
-                    isEntryPoint: true
-                    entryPriority: 100
-                    kind: "filled"
-                    radius: height / 2
-                    implicitHeight: 52
-                    icon: "icon.play"
-                    busy: layout.series.starting
-                    text: layout.series.playLabel
-                    borderColor: playButton.focused ? "white" : "transparent"
-                    borderWidth: playButton.focused ? 2.5 : 0
-                    onClicked: layout.series.play()
-                    property bool tookFocus: false
-                    onVisibleChanged: {
-                        if (visible && !tookFocus) {
-                            tookFocus = true
-                            playButton.requestFocus()
+        errorContent: StatePanel {
+            objectName: "detail:error"
+            preset: PageStates.buildErrorState("series:retry-details", layout.series.errorText, "icon.error",
+                                             () => layout.series.retry(), L10n.text("Series unavailable", "Série indisponible"),
+                                             "section")
+            anchors.fill: parent
+            anchors.leftMargin: 30
+            anchors.topMargin: 32
+            anchors.rightMargin: 48
+            anchors.bottomMargin: 32
+        }
+
+        TvDetailsScrollPage {
+            id: tvScroll
+            objectName: "series-detail:scroll"
+            anchors.fill: parent
+            titleArea: DetailsHeroCopy {
+                width: tvScroll.width - 30 - 48
+                height: tvScroll.heroHeight
+                details: layout.series
+                artwork: artwork
+                TvDetailsActionRow {
+                    signedIn: layout.series.signedIn
+                    favorite: layout.series.favorite
+                    hasProgress: layout.series.hasProgress
+                    onWhereToWatch: layout.series.openNextSources()
+                    onToggleFavorite: layout.series.toggleTitleFavorite()
+                    onClear: layout.clearAsked()
+                    DesignButton {
+                        id: playButton
+                        objectName: "series:play"
+                        focusId: "series:play"
+                        autofocus: true
+                        // The page's way in.
+                        isEntryPoint: true
+                        entryPriority: 100
+                        kind: "filled"
+                        radius: height / 2
+                        implicitHeight: 52
+                        icon: "icon.play"
+                        busy: layout.series.starting
+                        text: layout.series.playLabel
+                        borderColor: playButton.focused ? "white" : "transparent"
+                        borderWidth: playButton.focused ? 2.5 : 0
+                        onClicked: layout.series.play()
+                        property bool tookFocus: false
+                        onVisibleChanged: {
+                            if (visible && !tookFocus) {
+                                tookFocus = true
+                                playButton.requestFocus()
+                            }
                         }
-                    }
-                    Rectangle {
-                        visible: layout.series.resumeFraction >= 0
-                        anchors.bottom: parent.bottom
-                        anchors.horizontalCenter: parent.horizontalCenter
-                        width: parent.width - parent.radius * 2
-                        height: 4
-                        radius: 2
-                        color: Qt.rgba(1, 1, 1, 0.28)
                         Rectangle {
-                            width: parent.width * Math.max(0, layout.series.resumeFraction)
-                            height: parent.height
+                            visible: layout.series.resumeFraction >= 0
+                            anchors.bottom: parent.bottom
+                            anchors.horizontalCenter: parent.horizontalCenter
+                            width: parent.width - parent.radius * 2
+                            height: 4
                             radius: 2
-                            color: "white"
+                            color: Qt.rgba(1, 1, 1, 0.28)
+                            Rectangle {
+                                width: parent.width * Math.max(0, layout.series.resumeFraction)
+                                height: parent.height
+                                radius: 2
+                                color: "white"
+                            }
                         }
                     }
                 }
             }
-        }
-        // The season's episodes: the season strip and the hint over a row of cards.
-        StaggeredElement {
-            artwork: artwork
-            step: 4
-            width: parent.width
-            height: implicitHeight
-            visible: layout.series.status === "ready" && layout.series.seasons.length > 0
-            Column {
-                id: episodes
-                objectName: "series:episodes"
-                visible: layout.series.status === "ready" && layout.series.seasons.length > 0
+            // The season's episodes: the season strip and the hint over a row of cards.
+            StaggeredElement {
+                artwork: artwork
+                step: 4
                 width: parent.width
-                spacing: 14
-                Text {
-                    objectName: "series:episodes-title"
-                    textFormat: Text.PlainText
-                    text: L10n.text("Episodes", "Épisodes")
-                    color: Theme.textPrimary
-                    font: Theme.title1.font
-                }
-                // The season strip, and once episodes are listed, 24 px after it, the hint.
-                Item {
-                    id: episodesHeader
-                    objectName: "series:episodes-header"
-                    readonly property bool hasStrip: layout.series.seasons.length >= 2
-                    readonly property bool hasHint: layout.series.seasonStatus === "ready" && layout.series.episodes.length > 0
-                    visible: episodesHeader.hasStrip || episodesHeader.hasHint
+                height: implicitHeight
+                visible: layout.series.status === "ready" && layout.series.seasons.length > 0
+                Column {
+                    id: episodes
+                    objectName: "series:episodes"
+                    visible: layout.series.status === "ready" && layout.series.seasons.length > 0
                     width: parent.width
-                    height: episodesHeader.hasStrip ? 48 : optionsHint.implicitHeight
-                    TvSeasonStrip {
-                        id: strip
-                        visible: episodesHeader.hasStrip
-                        width: episodesHeader.hasHint
-                               ? Math.min(strip.chipsWidth, parent.width - optionsHint.implicitWidth - 24)
-                               : parent.width
-                        surface: "tv"
-                        seasons: layout.series.seasons
-                        selectedSeason: layout.series.selectedSeason
-                        onSelected: function(number) { layout.series.selectSeason(number) }
-                    }
+                    spacing: 14
                     Text {
-                        id: optionsHint
-                        objectName: "series:options-hint"
+                        objectName: "series:episodes-title"
                         textFormat: Text.PlainText
-                        visible: episodesHeader.hasHint
-                        x: episodesHeader.hasStrip ? strip.width + 24 : 0
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: L10n.text("Hold OK for options", "Maintenir OK : options")
-                        color: Qt.rgba(1, 1, 1, 0.4)
-                        font: Theme.label3.font
+                        text: L10n.text("Episodes", "Épisodes")
+                        color: Theme.textPrimary
+                        font: Theme.title1.font
                     }
-                }
-                // The row keeps its height while the season loads.
-                Item {
-                    objectName: "series:episodes-loading"
-                    visible: layout.series.seasonStatus === "loading"
-                    width: parent.width
-                    height: 308
-                    LoadingIndicator {
-                        anchors.centerIn: parent
-                        sizeClass: "xl"
-                        Accessible.name: L10n.text("Loading", "Chargement")
+                    // The season strip, and once episodes are listed, 24 px after it, the hint.
+                    Item {
+                        id: episodesHeader
+                        objectName: "series:episodes-header"
+                        readonly property bool hasStrip: layout.series.seasons.length >= 2
+                        readonly property bool hasHint: layout.series.seasonStatus === "ready" && layout.series.episodes.length > 0
+                        visible: episodesHeader.hasStrip || episodesHeader.hasHint
+                        width: parent.width
+                        height: episodesHeader.hasStrip ? 48 : optionsHint.implicitHeight
+                        TvSeasonStrip {
+                            id: strip
+                            visible: episodesHeader.hasStrip
+                            width: episodesHeader.hasHint
+                                   ? Math.min(strip.chipsWidth, parent.width - optionsHint.implicitWidth - 24)
+                                   : parent.width
+                            surface: "tv"
+                            seasons: layout.series.seasons
+                            selectedSeason: layout.series.selectedSeason
+                            onSelected: function(number) { layout.series.selectSeason(number) }
+                        }
+                        Text {
+                            id: optionsHint
+                            objectName: "series:options-hint"
+                            textFormat: Text.PlainText
+                            visible: episodesHeader.hasHint
+                            x: episodesHeader.hasStrip ? strip.width + 24 : 0
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: L10n.text("Hold OK for options", "Maintenir OK : options")
+                            color: Qt.rgba(1, 1, 1, 0.4)
+                            font: Theme.label3.font
+                        }
                     }
-                }
-                StatePanel {
-                    objectName: "series:episodes-error"
-                    visible: layout.series.seasonStatus === "error"
-                    width: parent.width
-                    height: implicitHeight
-                    preset: PageStates.buildErrorState("tv-series:retry-episodes", "", "icon.error",
-                                                     () => layout.series.retryEpisodes(),
-                                                     L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
-                }
-                Flickable {
-                    id: episodeRail
-                    objectName: "series:episode-rail"
-                    // A focused card grows by 8 %: room around the cards keeps it whole inside the
-                    // clip, while the cards stay in line with the page.
-                    readonly property real focusRoom: 14
-                    visible: layout.series.seasonStatus === "ready"
-                    x: -episodeRail.focusRoom
-                    width: parent.width + 2 * episodeRail.focusRoom
-                    height: 308 + 2 * episodeRail.focusRoom
-                    contentWidth: cards.implicitWidth + 2 * episodeRail.focusRoom
-                    contentHeight: cards.implicitHeight + 2 * episodeRail.focusRoom
-                    clip: true
-                    interactive: false
-                    Row {
-                        id: cards
-                        x: episodeRail.focusRoom
-                        y: episodeRail.focusRoom
-                        spacing: 16
-                        Repeater {
-                            model: layout.series.episodes
-                            TvEpisodeCard {
-                                id: card
-                                required property var modelData
-                                required property int index
-                                objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
-                                focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
-                                firstInRow: card.index === 0
-                                // The card the focus waits for does not hand it to a neighbour as it
-                                // goes: the card made again for it takes it.
-                                handOffOnRemove: layout.focusToRestore !== card.focusId
-                                Component.onCompleted: {
-                                    // The marks may make the cards more than once: each time, unless
-                                    // the user has moved on to another control.
-                                    const holder = layout.Window.activeFocusItem
-                                    if (layout.focusToRestore === card.focusId && (!holder || holder.focusId === undefined))
-                                        card.requestFocus()
-                                }
-                                onActivated: layout.series.playEpisode(card.index)
-                                onLongPressed: layout.episodeOptions(card.index)
-                                episode: card.modelData.episode
-                                metaText: card.modelData.code
-                                title: card.modelData.name
-                                still: card.modelData.still
-                                overview: card.modelData.overview
-                                watched: card.modelData.watched
-                                progress: card.modelData.progress
-                                upNext: card.modelData.upNext
-                                upNextText: L10n.text("Up next", "À suivre")
-                                onFocusedChanged: {
-                                    if (card.focused)
-                                        episodeRail.contentX = Math.max(0, Math.min(card.x - 16,
-                                            episodeRail.contentWidth - episodeRail.width))
+                    // The row keeps its height while the season loads.
+                    Item {
+                        objectName: "series:episodes-loading"
+                        visible: layout.series.seasonStatus === "loading"
+                        width: parent.width
+                        height: 308
+                        LoadingIndicator {
+                            anchors.centerIn: parent
+                            sizeClass: "xl"
+                            Accessible.name: L10n.text("Loading", "Chargement")
+                        }
+                    }
+                    StatePanel {
+                        objectName: "series:episodes-error"
+                        visible: layout.series.seasonStatus === "error"
+                        width: parent.width
+                        height: implicitHeight
+                        preset: PageStates.buildErrorState("tv-series:retry-episodes", "", "icon.error",
+                                                         () => layout.series.retryEpisodes(),
+                                                         L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
+                    }
+                    Flickable {
+                        id: episodeRail
+                        objectName: "series:episode-rail"
+                        // A focused card grows by 8 %: room around the cards keeps it whole inside the
+                        // clip, while the cards stay in line with the page.
+                        readonly property real focusRoom: 14
+                        visible: layout.series.seasonStatus === "ready"
+                        x: -episodeRail.focusRoom
+                        width: parent.width + 2 * episodeRail.focusRoom
+                        height: 308 + 2 * episodeRail.focusRoom
+                        contentWidth: cards.implicitWidth + 2 * episodeRail.focusRoom
+                        contentHeight: cards.implicitHeight + 2 * episodeRail.focusRoom
+                        clip: true
+                        interactive: false
+                        Row {
+                            id: cards
+                            x: episodeRail.focusRoom
+                            y: episodeRail.focusRoom
+                            spacing: 16
+                            Repeater {
+                                model: layout.series.episodes
+                                TvEpisodeCard {
+                                    id: card
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
+                                    focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
+                                    firstInRow: card.index === 0
+                                    // The card the focus waits for does not hand it to a neighbour as it
+                                    // goes: the card made again for it takes it.
+                                    handOffOnRemove: layout.focusToRestore !== card.focusId
+                                    Component.onCompleted: {
+                                        // The marks may make the cards more than once: each time, unless
+                                        // the user has moved on to another control.
+                                        const holder = layout.Window.activeFocusItem
+                                        if (layout.focusToRestore === card.focusId && (!holder || holder.focusId === undefined))
+                                            card.requestFocus()
+                                    }
+                                    onActivated: layout.series.playEpisode(card.index)
+                                    onLongPressed: layout.episodeOptions(card.index)
+                                    episode: card.modelData.episode
+                                    metaText: card.modelData.code
+                                    title: card.modelData.name
+                                    still: card.modelData.still
+                                    overview: card.modelData.overview
+                                    watched: card.modelData.watched
+                                    progress: card.modelData.progress
+                                    upNext: card.modelData.upNext
+                                    upNextText: L10n.text("Up next", "À suivre")
+                                    onFocusedChanged: {
+                                        if (card.focused)
+                                            episodeRail.contentX = Math.max(0, Math.min(card.x - 16,
+                                                episodeRail.contentWidth - episodeRail.width))
+                                    }
                                 }
                             }
                         }
                     }
                 }
             }
-        }
-        StaggeredElement {
-            artwork: artwork
-            step: 4
-            width: parent.width
-            height: implicitHeight
-            objectName: "detail:cast"
-            visible: layout.series.cast.length > 0
-            TvDetailsSection {
-                visible: layout.series.cast.length > 0
-                title: L10n.text("Cast", "Casting")
+            StaggeredElement {
+                artwork: artwork
+                step: 4
                 width: parent.width
-                CastStrip {
-                    objectName: "detail:cast-strip"
+                height: implicitHeight
+                objectName: "detail:cast"
+                visible: layout.series.cast.length > 0
+                TvDetailsSection {
+                    visible: layout.series.cast.length > 0
+                    title: L10n.text("Cast", "Casting")
                     width: parent.width
-                    height: implicitHeight
-                    entries: layout.series.cast
-                    desktop: false
+                    CastStrip {
+                        objectName: "detail:cast-strip"
+                        width: parent.width
+                        height: implicitHeight
+                        entries: layout.series.cast
+                        desktop: false
+                    }
+                }
+            }
+            StaggeredElement {
+                artwork: artwork
+                step: 4
+                width: parent.width
+                height: implicitHeight
+                visible: layout.series.similar.length > 0
+                SimilarTitlesSection {
+                    items: layout.series.similar
+                    surface: "tv"
+                    width: parent.width
+                    onOpened: function(item) { layout.openItem(item) }
                 }
             }
         }
-        StaggeredElement {
-            artwork: artwork
-            step: 4
-            width: parent.width
-            height: implicitHeight
-            visible: layout.series.similar.length > 0
-            SimilarTitlesSection {
-                items: layout.series.similar
-                surface: "tv"
-                width: parent.width
-                onOpened: function(item) { layout.openItem(item) }
-            }
-        }
-    }
-    StatePanel {
-        objectName: "detail:error"
-        visible: layout.series.status === "error"
-        preset: PageStates.buildErrorState("series:retry-details", layout.series.errorText, "icon.error",
-                                         () => layout.series.retry(), L10n.text("Series unavailable", "Série indisponible"),
-                                         "section")
-        anchors.fill: parent
-        anchors.leftMargin: 30
-        anchors.topMargin: 32
-        anchors.rightMargin: 48
-        anchors.bottomMargin: 32
     }
 }

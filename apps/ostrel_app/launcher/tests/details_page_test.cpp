@@ -503,7 +503,8 @@ TEST(DetailsPage, OnTvTheFilmPageLoadsBehindPlaceholdersInThePagesShape)
     EXPECT_EQ(cards, 8);
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-loading"));
     ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
-    EXPECT_FALSE(skeleton->isVisible());
+    // The placeholders give way to the page in a 220 ms cross-fade.
+    EXPECT_TRUE(run.waitUntil([&] { return !skeleton->isVisible(); }));
 }
 
 // On TV the backdrop layer is handed the film's backdrop, and without one its fallback key.

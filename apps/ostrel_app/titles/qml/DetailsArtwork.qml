@@ -2,15 +2,41 @@
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
 import QtQuick
+import QtQuick.Window
+import Ostrel.Design
 import Ostrel.Design.Focus
 
-// A details page's artwork: its entrance starts once the route is in (or forward past 0.36),
-// `fade` runs 0 → 1 over 700 ms whenever the artwork becomes "ready" after that, `accent` over
-// 160 ms; when the page leaves both run back over 140 ms.
+// A TV details page's artwork: it holds the page's body for each phase (loading, ready, error)
+// and cross-fades between them in 220 ms, hands the backdrop to the backdrop layer behind them,
+// and drives the reveal. The entrance starts once the route is in (or forward past 0.36): `fade`
+// runs 0 → 1 over 700 ms whenever the artwork becomes ready after that (the ready body's parts
+// follow it), `accent` over 160 ms (the loading and error bodies fade with it); when the page
+// leaves both run back over 140 ms.
 Item {
     id: artwork
 
+    // The phases of the page, from its details value. The page models keep an earlier value
+    // "ready" while they refresh, so a refresh stays ready.
+    QtObject {
+        id: _TvDetailPhase
+        readonly property int loading: 0
+        readonly property int ready: 1
+        readonly property int error: 2
+    }
+    // The status of the page's details value: "ready", "error", anything else while it loads.
     property string status
+    readonly property int phase: artwork.status === "ready" ? _TvDetailPhase.ready
+                               : artwork.status === "error" ? _TvDetailPhase.error
+                               : _TvDetailPhase.loading
+    readonly property bool ready: artwork.phase === _TvDetailPhase.ready
+    readonly property bool loading: artwork.phase === _TvDetailPhase.loading
+    readonly property bool failed: artwork.phase === _TvDetailPhase.error
+
+    // The page's body in each phase; the ready one is the default.
+    default property alias content: readyBody.data
+    property alias loadingContent: loadingBody.data
+    property alias errorContent: errorBody.data
+
     // The page's backdrop address; the first one seen is kept for the page's life, so a
     // refresh of the details does not swap the picture under the page.
     property string backdrop
@@ -20,6 +46,11 @@ Item {
             artwork.keptBackdrop = artwork.backdrop
     }
     onBackdropChanged: artwork.keepBackdrop()
+    // The title area's height, from the height the page is given.
+    readonly property real heroHeight: DetailsMetrics.tvHeroHeight(artwork.height, artwork.Screen.height)
+    // Nothing is handed over while the page loads without a picture: the layer stays clear.
+    readonly property bool backdropHanded: artwork.keptBackdrop.length > 0 || !artwork.loading
+
     property var routePage: null
     property real fade: 0
     property real accent: 0
@@ -32,7 +63,7 @@ Item {
             return
         artwork.entranceStarted = true
         artwork.play(accentRun, 160)
-        if (artwork.status === "ready")
+        if (artwork.ready)
             artwork.play(fadeRun, 700)
     }
 
@@ -45,7 +76,8 @@ Item {
     }
 
     onRouteInChanged: artwork.startEntrance()
-    onStatusChanged: if (artwork.status === "ready" && artwork.entranceStarted && !artwork.leaving) artwork.play(fadeRun, 700)
+    // Ready again later (a retry after a failure): the reveal plays again with the new content.
+    onReadyChanged: if (artwork.ready && artwork.entranceStarted && !artwork.leaving) artwork.play(fadeRun, 700)
     onLeavingChanged: {
         if (!artwork.leaving)
             return
@@ -64,4 +96,44 @@ Item {
 
     NumberAnimation { id: fadeRun; target: artwork; property: "fade" }
     NumberAnimation { id: accentRun; target: artwork; property: "accent" }
+
+    DetailsBackdropLayer {
+        objectName: "tv-detail:backdrop-layer"
+        width: artwork.width
+        source: artwork.keptBackdrop
+        handed: artwork.backdropHanded
+        heroHeight: artwork.heroHeight
+    }
+
+    // The bodies, stacked to fill the page: the one of the current phase comes in as the one
+    // before goes out.
+    component PhaseBody: Item {
+        id: body
+        required property bool current
+        property real shown: body.current ? 1 : 0
+        anchors.fill: parent
+        visible: body.current || body.shown > 0
+        Behavior on shown {
+            NumberAnimation { duration: FocusMotion.duration(220); easing.type: Easing.InOutQuad }
+        }
+    }
+
+    PhaseBody {
+        id: loadingBody
+        objectName: "tv-detail:loading-body"
+        current: artwork.loading
+        opacity: loadingBody.shown * artwork.accent
+    }
+    PhaseBody {
+        id: readyBody
+        objectName: "tv-detail:ready-body"
+        current: artwork.ready
+        opacity: readyBody.shown
+    }
+    PhaseBody {
+        id: errorBody
+        objectName: "tv-detail:error-body"
+        current: artwork.failed
+        opacity: errorBody.shown * artwork.accent
+    }
 }

@@ -3,14 +3,17 @@
 
 #include "clock/fake_clock.h"
 #include "design_context.h"
+#include "design_theme.h"
 #include "support/qml_harness.h"
 #include "tv_background_registries.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
+#include <QElapsedTimer>
 #include <QFont>
 #include <QMetaObject>
 #include <QQuickItem>
@@ -178,6 +181,82 @@ TEST(DetailsArtwork, KeepsTheFirstBackdropAddressItIsGiven)
     for (const auto& step : steps) {
         artwork->setProperty("backdrop", QString::fromLatin1(step.given));
         EXPECT_EQ(artwork->property("keptBackdrop").toString(), QString::fromLatin1(step.kept)) << step.given;
+    }
+}
+
+// A TV details page's artwork shows the body of the page's phase, cross-fading from the one
+// before in 220 ms (at once with reduced motion), and hands its backdrop to the layer behind
+// them except while the page loads without a picture.
+TEST(DetailsArtwork, ShowsTheBodyOfItsPhaseCrossFadingFromThePreviousOne)
+{
+    const auto load = [](test::QmlHarness& harness) {
+        return harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Titles
+            DetailsArtwork {
+                width: 1280; height: 720
+                status: "loading"
+                loadingContent: Item { objectName: "loading"; anchors.fill: parent }
+                errorContent: Item { objectName: "error"; anchors.fill: parent }
+                Item { objectName: "ready"; anchors.fill: parent }
+            })",
+                                {}, QSize(1280, 720));
+    };
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "full motion");
+        test::QmlHarness harness;
+        DesignContext::of(&harness.engine())->theme()->setReduceMotion(reduced);
+        ASSERT_TRUE(load(harness)) << harness.errors().toStdString();
+        auto* artwork = qobject_cast<QQuickItem*>(harness.root());
+        ASSERT_TRUE(artwork);
+        auto* layer = harness.find<QQuickItem>(QStringLiteral("tv-detail:backdrop-layer"));
+        ASSERT_TRUE(layer);
+        const auto body = [&](const char* phase) {
+            return harness.find<QQuickItem>(QString::fromLatin1(phase))->parentItem();
+        };
+        const auto settledOn = [&](const char* phase) {
+            for (const char* other : {"loading", "ready", "error"}) {
+                if (body(other)->isVisible() != (std::strcmp(other, phase) == 0))
+                    return false;
+            }
+            return body(phase)->opacity() == 1.0;
+        };
+        // Loading fades in with the entrance's 160 ms accent.
+        ASSERT_TRUE(QTest::qWaitFor([&] { return settledOn("loading"); }, 3000));
+        EXPECT_EQ(artwork->property("phase").toInt(), 0);
+        EXPECT_FALSE(layer->isVisible()) << "loading without a picture hands nothing";
+
+        const struct {
+            const char* status;
+            const char* phase;
+            int value;
+        } steps[] = {{"ready", "ready", 1}, {"error", "error", 2}, {"loading", "loading", 0}, {"ready", "ready", 1}};
+        const char* previous = "loading";
+        for (const auto& step : steps) {
+            SCOPED_TRACE(step.status);
+            QElapsedTimer elapsed;
+            elapsed.start();
+            artwork->setProperty("status", QString::fromLatin1(step.status));
+            EXPECT_EQ(artwork->property("phase").toInt(), step.value);
+            if (!reduced) {
+                // The old body is still there as the new one comes in over it.
+                EXPECT_TRUE(body(previous)->isVisible());
+                EXPECT_TRUE(body(step.phase)->isVisible());
+                EXPECT_LT(body(step.phase)->opacity(), 1.0);
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return settledOn(step.phase); }, 3000));
+            if (!reduced)
+                EXPECT_GE(elapsed.elapsed(), 200) << "the cross-fade takes 220 ms";
+            previous = step.phase;
+        }
+        // Ready without a picture: the fallback key; a picture arriving later is the one kept.
+        EXPECT_TRUE(layer->isVisible());
+        EXPECT_EQ(layer->property("artKey").toString(), QStringLiteral("detail:art:none"));
+        EXPECT_NEAR(layer->property("heroHeight").toDouble(), 0.63 * 720, 0.01);
+        artwork->setProperty("backdrop", QStringLiteral("file:///wide.jpg"));
+        EXPECT_EQ(layer->property("artKey").toString(), QStringLiteral("file:///wide.jpg"));
+        artwork->setProperty("status", QStringLiteral("loading"));
+        EXPECT_TRUE(layer->isVisible()) << "loading with a picture hands it";
     }
 }
 

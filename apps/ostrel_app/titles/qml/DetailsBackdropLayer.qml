@@ -5,14 +5,17 @@ import QtQuick
 import Ostrel.Design
 
 // The backdrop behind a TV details page's title area, shaded from the left and into the page
-// below. Without an address it keeps a fallback key, so a page with no picture still hands one.
+// below. Without an address it keeps a fallback key, so a page with no picture still hands one;
+// while nothing is handed (`handed` off) it is clear.
 Item {
     id: layer
     property string source
     property string fallbackKey: "detail:art:none"
     property real heroHeight: 0
-    // What the layer shows: the address, or the fallback key.
-    readonly property string artKey: layer.source.length > 0 ? layer.source : layer.fallbackKey
+    property bool handed: true
+    // What the layer shows: the address, or the fallback key; nothing while cleared.
+    readonly property string artKey: !layer.handed ? "" : layer.source.length > 0 ? layer.source : layer.fallbackKey
+    visible: layer.handed
     width: parent ? parent.width : 0
     height: layer.heroHeight + 140
 
