@@ -4,9 +4,10 @@
 import QtQuick
 import Ostrel.Design
 
-// The player's back button at the page's back-button place; it fades in over 180 ms and out
-// over 240 ms and takes no pointer while hidden.
-BackButtonBar {
+// The player's back button over its picture: shown, it fades in over 180 ms; hidden, it fades
+// out over 240 ms and takes no pointer. The player places it in its top row, where the window's
+// own buttons leave room.
+Item {
     id: overlay
 
     property bool shown: true
@@ -15,18 +16,24 @@ BackButtonBar {
 
     signal clicked()
 
-    BackButtonControl {
-        objectName: overlay.buttonKey
-        label: overlay.label
-        opacity: overlay.shown ? 1 : 0
-        visible: opacity > 0
-        enabled: overlay.shown
-        onClicked: overlay.clicked()
+    implicitWidth: button.implicitWidth
+    implicitHeight: button.implicitHeight
+    enabled: shown
+    opacity: shown ? 1 : 0
 
-        Behavior on opacity {
-            NumberAnimation {
-                duration: Motion.motionDuration(overlay.shown ? Theme.durationOverlayIn : Theme.durationOverlayOut)
-            }
+    Behavior on opacity {
+        NumberAnimation {
+            duration: Motion.motionDuration(overlay.shown ? Theme.durationOverlayIn : Theme.durationOverlayOut)
         }
+    }
+
+    BackButtonControl {
+        id: button
+        objectName: overlay.buttonKey
+        anchors.fill: parent
+        label: overlay.label
+        // A pointer brought it up: no focus ring until a key is pressed.
+        keyboardMode: false
+        onClicked: overlay.clicked()
     }
 }

@@ -458,14 +458,15 @@ FocusScope {
             // 15. The on-demand player's way back.
             Repeater {
                 model: (!view.tv && !view.screen.embedded && !view.live) ? 1 : 0
-                BackButtonControl {
+                BackOverlay {
                     // Clear of the window's own buttons (up to x 120, y 48), as the controls' top
                     // row is: a tap on it must never reach the window's close.
                     x: 24 + desktopBack.windowButtonsRoom
                     y: 24
                     id: desktopBack
                     objectName: "player:layer:desktop-back"
-                    readonly property bool shown: view.controlsVisible || view.loading || view.errorShown
+                    buttonKey: "player:back"
+                    shown: view.controlsVisible || view.loading || view.errorShown
                     property real windowButtonsRoom: 0
                     function placeClearOfWindowButtons() {
                         let room = 0
@@ -479,10 +480,6 @@ FocusScope {
                     Window.onVisibilityChanged: desktopBack.placeClearOfWindowButtons()
                     Component.onCompleted: desktopBack.placeClearOfWindowButtons()
                     label: L10n.text("Back", "Retour")
-                    keyboardMode: false
-                    enabled: shown
-                    opacity: shown ? 1 : 0
-                    Behavior on opacity { NumberAnimation { duration: desktopBack.shown ? 180 : 240 } }
                     onClicked: view.screen.close()
                 }
             }

@@ -3,6 +3,8 @@
 
 // The "/player" page in a window over its own container: a film made by ffmpeg plays with its
 // controls, a missing stream shows the error card, and leaving the page ends the playback.
+#include "design_context.h"
+#include "design_theme.h"
 #include "playback/current_playback.h"
 #include "playback/player_launch.h"
 #include "player_page.h"
@@ -60,6 +62,39 @@ TEST(PlayerScreenPage, AFilmPlaysWithItsControlsWhichHideAfterThreeSeconds)
     page.harness.sendKey(Qt::Key_Space);
     EXPECT_TRUE(page.waitUntil([&] { return !page.screen->playing(); }));
     EXPECT_TRUE(page.screen->player()->controlsVisible());
+}
+
+// The way back leaves with the controls: it takes no pointer once they hide, and with reduced
+// motion it is gone at once instead of fading out.
+TEST(PlayerScreenPage, TheBackButtonHidesWithTheControlsAndAtOnceWithReducedMotion)
+{
+    if (!MediaFixtures::ffmpegAvailable())
+        GTEST_SKIP() << "ffmpeg is not installed";
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "reduced motion" : "motion");
+        PlayerPage page;
+        DesignContext::of(&page.harness.engine())->theme()->setReduceMotion(reduced);
+        ASSERT_TRUE(page.open(film(MediaFixtures::shared().mp4TwoAudio(4)))) << page.harness.errors().toStdString();
+        ASSERT_NE(page.screen, nullptr);
+        ASSERT_TRUE(
+            page.waitUntil([&] { return page.screen->player()->hasStarted() && !page.screen->player()->isLoading(); }));
+        page.screen->pointerActivity();
+        QQuickItem* back = nullptr;
+        ASSERT_TRUE(page.waitUntil([&] {
+            back = page.find("player:layer:desktop-back");
+            return back && back->opacity() == 1.0;
+        }));
+        EXPECT_TRUE(back->isEnabled());
+        EXPECT_TRUE(page.present("player:back"));
+
+        page.scheduler.advance(3100ms);
+        page.harness.settle(0);
+        ASSERT_FALSE(page.screen->player()->controlsVisible());
+        EXPECT_FALSE(back->isEnabled());
+        if (reduced)
+            EXPECT_EQ(back->opacity(), 0.0);
+        EXPECT_TRUE(page.waitUntil([&] { return back->opacity() == 0.0; }));
+    }
 }
 
 TEST(PlayerScreenPage, AMissingStreamShowsTheErrorCardWithRetry)
