@@ -6,7 +6,8 @@ import Ostrel.Design
 
 // The frame of a desktop card: it grows to `activeScale` while the card is active (a little
 // less while pressed), lifts on a deeper shadow, and edges its clipped content with a faint
-// border, brighter under the pointer, replaced by the focus ring under the keyboard.
+// border, brighter under the pointer, replaced by the focus ring under the keyboard. Without
+// `states` (a phone's card) it is the plain clipped box.
 Item {
     id: frame
 
@@ -32,6 +33,7 @@ Item {
 
     SoftShadow {
         objectName: "card-frame:shadow"
+        visible: frame.states !== null
         anchors.fill: parent
         radius: frame.radius
         color: Qt.rgba(0, 0, 0, frame.active ? 0.6 : 0.25)
@@ -55,7 +57,7 @@ Item {
             objectName: "card-frame:border"
             anchors.fill: parent
             radius: frame.radius
-            visible: !frame.focused
+            visible: frame.states !== null && !frame.focused
             color: "transparent"
             border.width: 1
             border.color: Qt.rgba(1, 1, 1, frame.hovered ? 0.32 : 0.06)

@@ -5,11 +5,14 @@ import QtQuick
 import QtQuick.Controls.Basic
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Design.Focus
+import Ostrel.Launcher
 
-// A title to resume: its backdrop (else poster) at 16:9 with what is left and how far it went,
-// its title and a meta line. A click resumes; the secondary button or the Menu key opens
-// "More Info" and "Clear progress". On a phone the picture carries a play mark and an info
-// button, the line under the title names the episode, and a long press clears the progress.
+// A title to resume: its backdrop (else poster) at 16:9 in a card frame with what is left and how
+// far it went, its title and a meta line. A click resumes; the secondary button or the Menu key
+// opens "More Info" and "Clear progress", which the active desktop card also offers as two small
+// round buttons. On a phone the picture carries a play mark and an info button, the line under
+// the title names the episode, and a long press clears the progress.
 HomeRowCard {
     id: card
 
@@ -29,45 +32,108 @@ HomeRowCard {
     objectName: "continue:" + card.entry.contentId
     implicitWidth: card.cardWidth
     implicitHeight: card.phone ? thumb.height + 6 + titleLine.implicitHeight + (metaLine.visible ? metaLine.implicitHeight : 0)
-                               : thumb.height + 10 + titleLine.implicitHeight + 2 + metaLine.implicitHeight
+                               : thumb.height + 10 + caption.implicitHeight
     pressScale: card.phone
     semanticLabel: card.entry.title || ""
     scrollIntoViewOnFocus: true
     hasSecondaryAction: true
-    onActivate: card.activated(card.entry)
+    // While its stream is being found the desktop's card does not start another search.
+    onActivate: if (card.phone || !card.busy) card.activated(card.entry)
     onSecondaryAction: card.phone ? card.clearProgress(card.entry) : menu.visible = !menu.visible
     Keys.onMenuPressed: (event) => {
         menu.visible = !menu.visible
         event.accepted = true
     }
 
-    Rectangle {
+    // On TV the tile around the card draws no ring of its own and clips what lies outside it:
+    // the card rings itself inside its edge and grows a little while its tile holds the focus.
+    readonly property bool tvSurface: TvFocus.tv
+
+    CardFrame {
         id: thumb
+        objectName: "continue-thumb"
         width: card.cardWidth
         height: card.cardWidth * 9 / 16
         radius: card.phone ? 14 : 12
-        clip: true
-        gradient: Gradient {
-            orientation: Gradient.Horizontal
-            GradientStop { position: 0; color: "#171923" }
-            GradientStop { position: 1; color: "#090B11" }
+        states: card.phone || card.tvSurface ? null : card.cardStates
+        activeScale: 1.04
+        transform: card.tvSurface ? [tvGrowth] : []
+        Scale {
+            id: tvGrowth
+            origin.x: thumb.width / 2
+            origin.y: thumb.height / 2
+            xScale: card.lit && !Theme.reduceMotion ? 1.03 : 1
+            yScale: tvGrowth.xScale
+            Behavior on xScale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 120 } }
         }
-        scale: card.lit && !Theme.reduceMotion && !card.phone ? 1.03 : 1
-        Behavior on scale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 120 } }
 
+        // A phone's card without a picture: a diagonal from the surface to the backdrop.
+        Rectangle {
+            anchors.fill: parent
+            visible: card.phone
+            gradient: Gradient {
+                orientation: Gradient.Horizontal
+                GradientStop { position: 0; color: "#171923" }
+                GradientStop { position: 1; color: "#090B11" }
+            }
+        }
         ArtworkImage {
             anchors.fill: parent
             readonly property string image: (card.phone ? card.entry.thumbnailUrl : card.entry.image) || ""
-            visible: image.length > 0
+            visible: card.phone ? image.length > 0 : true
             source: image
+            fadeDuration: 120
+            placeholder: card.phone ? phonePlaceholder : thumbPlaceholder
+            error: card.phone ? null : thumbPlaceholder
         }
         Rectangle {
             anchors.fill: parent
-            visible: !card.phone && (card.entry.subtitle || "").length > 0
+            visible: !card.phone
             gradient: Gradient {
-                GradientStop { position: 0.45; color: Qt.rgba(0.04, 0.04, 0.06, 0) }
-                GradientStop { position: 1.0; color: Qt.rgba(0.04, 0.04, 0.06, 0.85) }
+                GradientStop { position: 0.42; color: "transparent" }
+                GradientStop { position: 1.0; color: Qt.rgba(0.02, 0.02, 0.03, 0.88) }
             }
+        }
+        // Dimmed while active or busy, under the play mark or the spinner.
+        Rectangle {
+            anchors.fill: parent
+            visible: !card.phone
+            color: "black"
+            opacity: card.lit || card.busy ? 0.3 : 0
+            Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(180) } }
+        }
+        Rectangle {
+            objectName: "continue-play-mark"
+            visible: !card.phone && !card.tvSurface && !card.busy
+            anchors.centerIn: parent
+            width: 54
+            height: 54
+            radius: 27
+            color: Qt.rgba(1, 1, 1, 0.92)
+            opacity: card.lit ? 1 : 0
+            scale: card.lit ? 1 : 0.6
+            Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(180) } }
+            Behavior on scale {
+                NumberAnimation {
+                    duration: Motion.motionDuration(180)
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: [0.2, 0, 0, 1, 1, 1]
+                }
+            }
+            Icon {
+                anchors.centerIn: parent
+                width: 34
+                height: 34
+                name: "icon.play"
+                color: Theme.backdrop
+            }
+        }
+        LoadingIndicator {
+            objectName: "continue-busy"
+            visible: !card.phone && card.busy
+            anchors.centerIn: parent
+            loaderStyle: "mono"
+            sizeClass: "sm"
         }
         Text {
             textFormat: Text.PlainText
@@ -75,14 +141,17 @@ HomeRowCard {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: 11
-            anchors.rightMargin: 11
+            anchors.leftMargin: 12
+            anchors.rightMargin: 12
             anchors.bottomMargin: card.entry.progress >= 0 ? 18 : 10
             text: card.entry.subtitle || ""
+            font.family: Theme.label2.font.family
             font.pixelSize: 12
             font.weight: Font.Bold
+            font.letterSpacing: 0.3
             color: Qt.rgba(1, 1, 1, 0.95)
             elide: Text.ElideRight
+            maximumLineCount: 1
         }
         ProgressBarThin {
             objectName: "continue-progress"
@@ -90,8 +159,8 @@ HomeRowCard {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: card.phone ? 0 : 11
-            anchors.rightMargin: card.phone ? 0 : 11
+            anchors.leftMargin: card.phone ? 0 : 12
+            anchors.rightMargin: card.phone ? 0 : 12
             anchors.bottomMargin: card.phone ? 0 : 9
             height: 3
             value: Math.max(0, card.entry.progress)
@@ -152,43 +221,79 @@ HomeRowCard {
         }
         Rectangle {
             anchors.fill: parent
+            visible: card.tvSurface && card.tileFocused
             radius: 12
             color: "transparent"
-            border.width: card.focused || card.tileFocused ? 3 : 0
+            border.width: 3
             border.color: "white"
         }
-        Rectangle {
-            anchors.fill: parent
-            visible: card.busy && !card.phone
-            color: Qt.rgba(0, 0, 0, 0.45)
-            LoadingIndicator { anchors.centerIn: parent; width: 28; height: 28 }
+    }
+    // The desktop's two small actions, at the top right while the card is active.
+    Row {
+        objectName: "continue-actions"
+        visible: !card.phone && !card.tvSurface && card.highlighted
+        x: thumb.width - width - 8
+        y: 8
+        spacing: 6
+        ToggleActionButton {
+            key: "continue-action:info"
+            size: 34
+            icon: "icon.info"
+            label: L10n.text("More Info", "Plus d'infos")
+            onClicked: card.moreInfo(card.entry)
+        }
+        ToggleActionButton {
+            key: "continue-action:clear"
+            size: 34
+            icon: "icon.delete"
+            label: L10n.text("Clear progress", "Effacer la progression")
+            onClicked: card.clearProgress(card.entry)
         }
     }
 
+    CardCaption {
+        id: caption
+        visible: !card.phone
+        anchors.top: thumb.bottom
+        anchors.topMargin: 10
+        width: card.cardWidth
+        title: card.entry.title || ""
+        subtitle: card.entry.meta || ""
+        active: card.lit
+    }
     Text {
         id: titleLine
+        visible: card.phone
         textFormat: Text.PlainText
         anchors.top: thumb.bottom
-        anchors.topMargin: card.phone ? 6 : 10
+        anchors.topMargin: 6
         width: card.cardWidth
         text: card.entry.title || ""
         font.family: Theme.label2.font.family
         font.pixelSize: Theme.label2.font.pixelSize
-        font.weight: card.phone ? Font.DemiBold : Theme.label2.font.weight
+        font.weight: Font.DemiBold
         color: card.lit ? "white" : Theme.white70
         elide: Text.ElideRight
     }
     Text {
         id: metaLine
         textFormat: Text.PlainText
-        visible: !card.phone || metaLine.text.length > 0
+        visible: card.phone && metaLine.text.length > 0
         anchors.top: titleLine.bottom
-        anchors.topMargin: card.phone ? 0 : 2
         width: card.cardWidth
-        text: (card.phone ? card.entry.subtitle : card.entry.meta) || ""
+        text: card.entry.subtitle || ""
         font: Theme.body3.font
         color: Theme.white40
         elide: Text.ElideRight
+    }
+
+    Component {
+        id: thumbPlaceholder
+        ImagePlaceholder {}
+    }
+    Component {
+        id: phonePlaceholder
+        ArtworkPlaceholder {}
     }
 
     Rectangle {

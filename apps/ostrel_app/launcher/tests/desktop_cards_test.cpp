@@ -277,4 +277,58 @@ TEST(DesktopCards, ALabeledActionButtonWhileBusyShowsItsSpinnerAndIgnoresActivat
     }
 }
 
+TEST(DesktopCards, ADesktopContinueCardOffersItsTwoSmallActionsWhileActiveAndRestsWhileBusy)
+{
+    for (const bool busy : {false, true}) {
+        SCOPED_TRACE(busy ? "busy" : "idle");
+        test::QmlHarness harness;
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Design
+            import Ostrel.Home
+            Rectangle {
+                id: root
+                property bool busy
+                property var calls: []
+                color: Theme.backdrop
+                ContinueCard {
+                    objectName: "card"
+                    x: 40; y: 40
+                    entry: ({ contentId: "movie:7", title: "Red Over Blue", subtitle: "40 min left",
+                              meta: "Movie · 1999", image: "", progress: 0.4 })
+                    busy: root.busy
+                    onActivated: root.calls = root.calls.concat(["resume"])
+                    onMoreInfo: root.calls = root.calls.concat(["info"])
+                    onClearProgress: root.calls = root.calls.concat(["clear"])
+                }
+            })",
+                                     {{"busy", busy}}, QSize(400, 320)))
+            << harness.errors().toStdString();
+        auto* card = harness.find<QQuickItem>(QStringLiteral("card"));
+        ASSERT_TRUE(card);
+        const auto part = [&](const char* name) { return harness.find<QQuickItem>(QString::fromLatin1(name)); };
+        QTest::mouseMove(harness.window(), QPoint(2, 310));
+        harness.settle(250);
+        EXPECT_FALSE(shown(part("continue-actions"))) << "the small actions wait for the card to be active";
+        EXPECT_EQ(shown(part("continue-busy")), busy);
+
+        QTest::mouseMove(harness.window(), centreOf(part("continue-thumb")));
+        harness.settle(250);
+        ASSERT_TRUE(shown(part("continue-actions")));
+        EXPECT_EQ(shown(part("continue-play-mark")), !busy) << "the spinner takes the play mark's place";
+        EXPECT_NEAR(part("continue-thumb")->scale(), 1.04, 0.001);
+        shot(harness, busy ? QStringLiteral("continue-busy") : QStringLiteral("continue-active"));
+
+        // A small action is its own, and the card's click resumes only while it is not busy.
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centreOf(part("continue-action:clear")));
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centreOf(part("continue-action:info")));
+        QTest::mouseClick(harness.window(), Qt::LeftButton, {}, centreOf(part("continue-thumb")));
+        harness.settle();
+        const QStringList expected =
+            busy ? QStringList{QStringLiteral("clear"), QStringLiteral("info")}
+                 : QStringList{QStringLiteral("clear"), QStringLiteral("info"), QStringLiteral("resume")};
+        EXPECT_EQ(harness.root()->property("calls").toStringList(), expected);
+    }
+}
+
 } // namespace
