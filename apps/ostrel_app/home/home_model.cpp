@@ -11,6 +11,7 @@
 #include "home/other_device_resume.h"
 #include "launcher/playback_progress.h"
 #include "launcher/player_launcher.h"
+#include "search/search_results_model.h"
 #include "search/search_state.h"
 #include "settings/app_language_state.h"
 #include "sources/source_ops_state.h"
@@ -423,6 +424,17 @@ QCoro::Task<void> clearTitleProgress(std::shared_ptr<LauncherProgress> progress,
 }
 
 } // namespace
+
+void HomeModel::prefetchOnResultFocus(const QVariantMap& item, bool focused)
+{
+    if (!isAttached())
+        return;
+    // The prefetch reads a card's pictures under the search card's names.
+    QVariantMap card = item;
+    card.insert(QStringLiteral("poster"), item.value(QStringLiteral("posterUrl")));
+    card.insert(QStringLiteral("backdrop"), item.value(QStringLiteral("backdropUrl")));
+    ostrel::prefetchOnResultFocus(&container(), this, card, focused);
+}
 
 void HomeModel::openAddonItem(const QVariantMap& item)
 {

@@ -152,6 +152,8 @@ public:
     // An add-on card: its title looked up in the catalogue search, whose first result opens
     // (itemWanted); nothing when the search finds none.
     Q_INVOKABLE void openAddonItem(const QVariantMap& item);
+    // A desktop rail's card gained or lost the focus: the app's one title prefetch follows it.
+    Q_INVOKABLE void prefetchOnResultFocus(const QVariantMap& item, bool focused);
 
 signals:
     void changed();

@@ -192,24 +192,27 @@ void SearchResultsModel::refresh()
     emit changed();
 }
 
-void SearchResultsModel::prefetchOnResultFocus(const QVariantMap& item, bool focused)
+void prefetchOnResultFocus(StateContainer* container, QObject* context, const QVariantMap& item, bool focused)
 {
-    if (!isAttached())
-        return;
-    const std::shared_ptr<SearchPrefetchSlot> slot = read(searchPrefetchSlot);
+    const std::shared_ptr<SearchPrefetchSlot> slot = container->read(searchPrefetchSlot);
     slot->pending.cancel();
     const QString source = item.value(QStringLiteral("source")).toString();
     if (!focused || source == u"local" || source == u"stremio_catalog")
         return;
-    StateContainer* where = &container();
-    QPointer<QObject> lifeline = where->lifeline();
-    QPointer<DesignContext> design = DesignContext::of(this);
-    slot->pending = where->scheduler().singleShot(kPrefetchDelay, [where, lifeline, design, item] {
+    QPointer<QObject> lifeline = container->lifeline();
+    QPointer<DesignContext> design = DesignContext::of(context);
+    slot->pending = container->scheduler().singleShot(kPrefetchDelay, [container, lifeline, design, item] {
         if (!lifeline)
             return;
-        runDetached(where->services<AppServices>().reporter, QStringLiteral("search_prefetch"),
-                    prefetchTitle(where, design, item));
+        runDetached(container->services<AppServices>().reporter, QStringLiteral("search_prefetch"),
+                    prefetchTitle(container, design, item));
     });
+}
+
+void SearchResultsModel::prefetchOnResultFocus(const QVariantMap& item, bool focused)
+{
+    if (isAttached())
+        ostrel::prefetchOnResultFocus(&container(), this, item, focused);
 }
 
 void SearchResultsModel::readFavorite(const QVariantMap& item)

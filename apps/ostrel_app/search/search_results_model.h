@@ -118,6 +118,10 @@ QString searchResultSubtitle(const OstrelL10n& l10n, const CatalogItem& item);
 // Up to three language codes, sorted and upper-cased, joined with " · "; "In your catalog" /
 // "Dans ton catalogue" without any.
 QString inCatalogBadgeText(const OstrelL10n& l10n, const QSet<QString>& languages);
+// The app's one prefetch of a focused card's title (its picture, details and logo, 280 ms after
+// the focus); a new focus or a lost one cancels the pending one. Titles of the sources alone or
+// of add-on catalogues are left alone. `context` finds the image cache.
+void prefetchOnResultFocus(StateContainer* container, QObject* context, const QVariantMap& item, bool focused);
 #endif
 
 } // namespace ostrel

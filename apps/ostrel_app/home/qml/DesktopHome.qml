@@ -173,6 +173,7 @@ FocusScope {
                 onActivated: (item) => desktop.openRequested(item)
                 cardMenu: true
                 onCardMenuRequested: (item, x, y) => desktop.localResultContextMenu(item, x, y)
+                onCardFocusChanged: (item, focused) => desktop.home.prefetchOnResultFocus(item, focused)
             }
             Repeater {
                 model: desktop.feed.rows
@@ -189,6 +190,7 @@ FocusScope {
                     onActivated: (item) => desktop.openRequested(item)
                     cardMenu: true
                     onCardMenuRequested: (item, x, y) => desktop.localResultContextMenu(item, x, y)
+                    onCardFocusChanged: (item, focused) => desktop.home.prefetchOnResultFocus(item, focused)
                 }
             }
             // The add-on catalogues, under the feed.

@@ -33,6 +33,8 @@ FocusScope {
     // A secondary click on a poster or top-ten card asks for its menu, at that point of the scene.
     property bool cardMenu: false
     signal cardMenuRequested(var item, real sceneX, real sceneY)
+    // A poster or top-ten card gained or lost the focus.
+    signal cardFocusChanged(var item, bool focused)
     signal resumed(var entry)
     signal moreInfo(var entry)
     signal clearProgress(var entry)
@@ -98,6 +100,7 @@ FocusScope {
                 const at = posterTile.mapToItem(null, x, y)
                 rail.cardMenuRequested(posterTile.modelData, at.x, at.y)
             }
+            onFocusedChanged: rail.cardFocusChanged(posterTile.modelData, posterTile.focused)
             onActivated: (item) => rail.activated(item)
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index
         }
@@ -113,6 +116,7 @@ FocusScope {
                 const at = topTile.mapToItem(null, x, y)
                 rail.cardMenuRequested(topTile.modelData, at.x, at.y)
             }
+            onFocusedChanged: rail.cardFocusChanged(topTile.modelData, topTile.focused)
             item: modelData
             rank: index + 1
             posterHeight: rail.posterHeight
@@ -140,6 +144,7 @@ FocusScope {
                 const at = rankedTile.mapToItem(null, x, y)
                 rail.cardMenuRequested(rankedTile.modelData, at.x, at.y)
             }
+            onFocusedChanged: rail.cardFocusChanged(rankedTile.modelData, rankedTile.focused)
             onActivate: rail.activated(rankedTile.modelData)
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index
         }

@@ -1549,3 +1549,49 @@ TEST(HomeScreen, OnTheDesktopACardsSecondaryClickOffersItsPageAndItsFavourite)
     rightClick(addon);
     EXPECT_FALSE(f.visible("home:context-menu"));
 }
+
+// A desktop rail's card that keeps the focus 280 ms warms its title's details for its page, in
+// the catalogue rails as in the top ten; a focus that moves on sooner asks nothing.
+TEST(HomeScreen, OnTheDesktopAFocusedRailCardPrefetchesItsDetails)
+{
+    HomeScreenFixture f("desktop", true);
+    ASSERT_TRUE(f.load({1440, 900})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:movies") && f.visible("home:row:trending"); }));
+    f.harness.settle(300);
+    // The visible cards of a rail, in their order along it.
+    const auto cardsOf = [&](const char* rail) {
+        QList<QQuickItem*> cards;
+        const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+            for (QQuickItem* child : item->childItems()) {
+                if (child->objectName().startsWith(QLatin1String("home-card:")) && child->isVisible())
+                    cards << child;
+                else
+                    walk(child);
+            }
+        };
+        walk(f.find(QString::fromLatin1(rail)));
+        std::sort(cards.begin(), cards.end(), [](QQuickItem* a, QQuickItem* b) { return a->x() < b->x(); });
+        return cards;
+    };
+    const auto detailsPath = [](QQuickItem* card) {
+        return QStringLiteral("/tmdb/") + card->objectName().mid(int(qstrlen("home-card:"))).replace(u':', u'/');
+    };
+    for (const char* rail : {"home:row:movies", "home:row:trending"}) {
+        SCOPED_TRACE(rail);
+        // The first card is the hero's title, which warms itself.
+        const QList<QQuickItem*> cards = cardsOf(rail);
+        ASSERT_GE(cards.size(), 3);
+        const QString passed = detailsPath(cards[1]);
+        const QString kept = detailsPath(cards[2]);
+        cards[1]->forceActiveFocus();
+        f.scheduler.advance(Millis(200));
+        cards[2]->forceActiveFocus();
+        f.scheduler.advance(Millis(279));
+        f.harness.settle(50);
+        EXPECT_EQ(f.server.requestCount(passed), 0) << qPrintable(passed);
+        EXPECT_EQ(f.server.requestCount(kept), 0) << qPrintable(kept);
+        f.scheduler.advance(Millis(1));
+        EXPECT_TRUE(f.waitUntil([&] { return f.server.requestCount(kept) > 0; })) << qPrintable(kept);
+        EXPECT_EQ(f.server.requestCount(passed), 0) << qPrintable(passed);
+    }
+}

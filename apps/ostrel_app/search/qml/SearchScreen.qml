@@ -391,9 +391,12 @@ Item {
                 menu.favorite = favorite
         }
         Component.onCompleted: page.results.favoriteRead.connect(menu.takeFavorite)
-        TapHandler {
+        // A click anywhere else closes it, and reaches nothing under it (a tap handler would
+        // let the card there take the click as well).
+        MouseArea {
+            anchors.fill: parent
             acceptedButtons: Qt.LeftButton | Qt.RightButton
-            onTapped: menu.item = null
+            onClicked: menu.item = null
         }
         component MenuEntry: Rectangle {
             id: entry
@@ -403,7 +406,7 @@ Item {
             width: menuCard.width - 2
             height: 48
             radius: 13
-            color: entryHover.hovered ? Theme.white08 : "transparent"
+            color: entryArea.containsMouse ? Theme.white08 : "transparent"
             Text {
                 textFormat: Text.PlainText
                 anchors.verticalCenter: parent.verticalCenter
@@ -411,8 +414,13 @@ Item {
                 text: entry.text
                 color: Theme.textPrimary
             }
-            HoverHandler { id: entryHover }
-            TapHandler { onTapped: entry.picked() }
+            MouseArea {
+                id: entryArea
+                anchors.fill: parent
+                hoverEnabled: true
+                cursorShape: Qt.PointingHandCursor
+                onClicked: entry.picked()
+            }
         }
         Rectangle {
             id: menuCard

@@ -228,8 +228,6 @@ TEST(SearchScreens, TheDesktopAndPhonePagesShowEachStateOfASearch)
     }
 }
 
-// A desktop card focused 280 ms asks for its details ahead of the click; a focus that moves on
-
 // The secondary click on a desktop card: "More Info" alone for a guest and for a title of the
 // sources alone; signed in, the favourite entry adds the title and, the next time, removes it.
 TEST(SearchScreens, TheDesktopCardMenuAddsAndRemovesAFavouriteWhenSignedIn)
@@ -291,6 +289,48 @@ TEST(SearchScreens, TheDesktopCardMenuAddsAndRemovesAFavouriteWhenSignedIn)
     ASSERT_TRUE(f.waitUntil([&] { return !favourite(); }));
 }
 
+// The card menu takes the clicks it is given: its entry opens the title once, not also the card
+// under it, and a click beside it closes it without opening what lies there.
+TEST(SearchScreens, TheDesktopCardMenuKeepsItsClicksFromTheCardsUnderIt)
+{
+    SearchWorld world;
+    auto http = std::make_shared<HttpClient>();
+    RecordingReporter reporter;
+    LiveScreensFixture f(AppSurface::desktop,
+                         std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(world.dir.path())),
+                         oneSource, world.overrides(http, reporter));
+    ASSERT_TRUE(f.harness.loadData(searchScene("desktop", "harbour"), {}, QSize(1280, 800)))
+        << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("search:tv:9201"); })) << qPrintable(f.harness.errors());
+    f.harness.settle(100);
+    QQuickItem* film = f.find("search:movie:9101");
+    QQuickItem* series = f.find("search:tv:9201");
+    const auto clickAt = [&](Qt::MouseButton button, QPointF scenePoint) {
+        QTest::mouseClick(f.harness.window(), button, {}, scenePoint.toPoint());
+        f.harness.settle(50);
+    };
+    const auto openMenu = [&] {
+        clickAt(Qt::RightButton, film->mapToScene(QPointF(40, 40)));
+        return f.visible("search:context-menu");
+    };
+
+    ASSERT_TRUE(openMenu());
+    // The entry's left end lies over the film's own card.
+    QQuickItem* open = f.find("search:context-open");
+    const QPointF onEntry = open->mapToScene(QPointF(20, open->height() / 2));
+    ASSERT_TRUE(film->contains(film->mapFromScene(onEntry)));
+    clickAt(Qt::LeftButton, onEntry);
+    EXPECT_FALSE(f.visible("search:context-menu"));
+    EXPECT_EQ(opened(f), QStringList{"movie:9101"});
+
+    ASSERT_TRUE(openMenu());
+    clickAt(Qt::LeftButton, series->mapToScene(QPointF(series->width() / 2, 60)));
+    EXPECT_FALSE(f.visible("search:context-menu"));
+    EXPECT_EQ(opened(f), QStringList{"movie:9101"});
+    EXPECT_FALSE(series->hasActiveFocus());
+}
+
+// A desktop card focused 280 ms asks for its details ahead of the click; a focus that moves on
 // sooner asks nothing, nor does a title of the sources alone.
 TEST(SearchScreens, AFocusedDesktopCardPrefetchesItsDetailsAfter280ms)
 {
