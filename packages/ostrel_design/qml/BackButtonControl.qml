@@ -71,14 +71,11 @@ FocusItemCore {
         }
     }
 
-    Rectangle {
+    FocusRing {
         objectName: "back-button:ring"
         anchors.fill: parent
-        anchors.margins: -2.5
         radius: width / 2
-        color: "transparent"
-        border.width: 2.5
-        border.color: back.focused && back.keyboardMode ? "#FFFFFFFF" : "transparent"
+        focused: back.focused && back.keyboardMode
     }
 
     HoverHandler {

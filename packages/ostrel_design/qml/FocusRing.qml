@@ -3,8 +3,9 @@
 
 import QtQuick
 
-// Keyboard focus on a card or button: a 2.5 white border over the content, outside its edge,
-// while `focused`; nothing otherwise, so the pointer alone never rings it.
+// Keyboard focus on a card or button: a 2.5 white border over the content, outside its edge
+// (inside it with `inside`), while `focused`; nothing otherwise, so the pointer alone never
+// rings it.
 Item {
     id: ring
 
@@ -12,6 +13,7 @@ Item {
     property bool focused: false
     // The content's corner radius; the ring follows it 2.5 further out.
     property real radius: 0
+    property bool inside: false
 
     Item {
         id: holder
@@ -20,8 +22,8 @@ Item {
     Rectangle {
         objectName: "focus-ring"
         anchors.fill: parent
-        anchors.margins: -2.5
-        radius: ring.radius > 0 ? ring.radius + 2.5 : 0
+        anchors.margins: ring.inside ? 0 : -2.5
+        radius: ring.inside || ring.radius <= 0 ? ring.radius : ring.radius + 2.5
         visible: ring.focused
         color: "transparent"
         border.width: 2.5

@@ -189,7 +189,8 @@ Rectangle {
                 SelectionCheck { selected: true }
                 SelectionCheck { selected: false }
                 SelectionCheck { selected: true; active: false }
-                TvFocusRing { focused: true; radius: 10; Rectangle { width: 60; height: 36; radius: 10; color: Theme.white12 } }
+                FocusRing { focused: true; radius: 10; width: 60; height: 36; Rectangle { width: 60; height: 36; radius: 10; color: Theme.white12 } }
+                FocusRing { focused: true; inside: true; radius: 10; width: 60; height: 36; Rectangle { width: 60; height: 36; radius: 10; color: Theme.white12 } }
             }
             Row {
                 spacing: 8

@@ -207,9 +207,50 @@ TEST_F(Components, BackButtonRunsItsHandlerAndIsInertWithoutOne)
     EXPECT_TRUE(log().isEmpty());
     click(live);
     live->forceActiveFocus();
+    h.qml.settle();
+    // The ring is the keyboard's: focus after a click leaves it off, a key turns it on.
+    QQuickItem* ring = live->findChild<QQuickItem*>(QStringLiteral("focus-ring"));
+    ASSERT_TRUE(ring);
+    EXPECT_FALSE(ring->isVisible());
     h.qml.sendKey(Qt::Key_Return);
     EXPECT_EQ(log(), (QStringList{"back", "back"}));
     EXPECT_DOUBLE_EQ(live->opacity(), 1);
+    EXPECT_TRUE(ring->isVisible());
+    EXPECT_EQ(ring->mapRectToItem(live, ring->boundingRect()), QRectF(-2.5, -2.5, 49, 49));
+    EXPECT_DOUBLE_EQ(ring->property("radius").toReal(), 24.5);
+}
+
+// The ring stands outside the content's edge, following its corners 2.5 further out, or on
+// the edge itself when drawn inside; unfocused it draws nothing.
+TEST_F(Components, AFocusRingFramesItsContentOutsideOrInsideItsEdge)
+{
+    load(R"(
+        Row {
+            spacing: 20
+            FocusRing { objectName: "outside"; focused: true; radius: 10; width: 60; height: 36 }
+            FocusRing { objectName: "inside"; focused: true; inside: true; radius: 10; width: 60; height: 36 }
+            FocusRing { objectName: "square"; focused: true; width: 60; height: 36 }
+            FocusRing { objectName: "idle"; radius: 10; width: 60; height: 36 }
+        }
+    )");
+    struct Case {
+        const char* name;
+        QRectF rect;
+        qreal radius;
+        bool shown;
+    };
+    for (const Case& c :
+         {Case{"outside", QRectF(-2.5, -2.5, 65, 41), 12.5, true}, Case{"inside", QRectF(0, 0, 60, 36), 10, true},
+          Case{"square", QRectF(-2.5, -2.5, 65, 41), 0, true}, Case{"idle", QRectF(-2.5, -2.5, 65, 41), 12.5, false}}) {
+        SCOPED_TRACE(c.name);
+        QQuickItem* frame = find(c.name);
+        ASSERT_TRUE(frame);
+        QQuickItem* ring = frame->findChild<QQuickItem*>(QStringLiteral("focus-ring"));
+        ASSERT_TRUE(ring);
+        EXPECT_EQ(ring->mapRectToItem(frame, ring->boundingRect()), c.rect);
+        EXPECT_DOUBLE_EQ(ring->property("radius").toReal(), c.radius);
+        EXPECT_EQ(ring->isVisible(), c.shown);
+    }
 }
 
 TEST_F(Components, EntranceShowsAtOnceWhenItsRouteHadArrivedAndFollowsOneThatRuns)
