@@ -31,7 +31,26 @@ std::optional<QString> formatStreamSize(std::optional<qint64> bytes, const QLoca
     return locale.toString(gigabytes, 'f', gigabytes < 10 ? 1 : 0) + QStringLiteral(" GB");
 }
 
-CandidateTileText candidateEntryTexts(const PlaybackCandidate& candidate, const QLocale& locale)
+CandidateEntryText candidateEntryTexts(const PlaybackCandidate& candidate)
+{
+    QString label = candidate.label.simplified();
+    if (label.isEmpty())
+        label = candidate.title.simplified();
+    const QString source = candidate.sourceName.trimmed();
+    QStringList parts;
+    if (candidate.multiLanguage)
+        parts.append(QStringLiteral("Multi"));
+    else if (const std::optional<QString> language = explicitAudioLanguage(candidate))
+        parts.append(*language);
+    if (candidate.qualityLabel && !candidate.qualityLabel->trimmed().isEmpty())
+        parts.append(candidate.qualityLabel->trimmed().toUpper());
+    if (parts.isEmpty())
+        return {source, label};
+    const QString dot = QStringLiteral(" · ");
+    return {source.isEmpty() ? label : label.isEmpty() ? source : source + dot + label, parts.join(dot)};
+}
+
+CandidateTileText candidateTileTexts(const PlaybackCandidate& candidate, const QLocale& locale)
 {
     CandidateTileText text;
     const QString label = candidate.label.simplified();

@@ -98,13 +98,23 @@ QList<PlaybackCandidate> alternativeCandidates(const RankedCandidates& ranked);
 // becomes the preferred one.
 PlaybackRequest requestFromCandidate(const PlaybackCandidate& candidate);
 
-// What a candidate's row shows: its label (the title when it has none) over its source, quality
-// and size, so that several streams of one add-on can be told apart.
+// What a candidate's tile shows (the TV sources page, the player's other sources): its label
+// (the title when it has none) over its source, language, quality and size, so that several
+// streams of one add-on can be told apart.
 struct CandidateTileText {
     QString title;
     QString detail;
 };
-CandidateTileText candidateEntryTexts(const PlaybackCandidate& candidate, const QLocale& locale);
+CandidateTileText candidateTileTexts(const PlaybackCandidate& candidate, const QLocale& locale);
+// What an entry of "Where to watch" shows on desktop and mobile: "<source> · <label>" over its
+// language and quality ("FR · 1080P"), or the source over the label when neither is known.
+struct CandidateEntryText {
+    QString title;
+    QString subtitle;
+
+    friend bool operator==(const CandidateEntryText&, const CandidateEntryText&) = default;
+};
+CandidateEntryText candidateEntryTexts(const PlaybackCandidate& candidate);
 // The audio language in capitals ("FR") when the stream names it outright; none otherwise.
 std::optional<QString> explicitAudioLanguage(const PlaybackCandidate& candidate);
 // "Uncertain match" when the confidence is known and below 0.9; none otherwise.

@@ -306,8 +306,6 @@ QString DetailsPageModel::sourceLine() const
         QString line = state.sourceName.value_or(QString());
         if (state.quality && !state.quality->isEmpty())
             line += QStringLiteral(" \u00b7 ") + *state.quality;
-        if (state.count >= 2)
-            line += QStringLiteral("  \u00b7  ") + QString::number(state.count) + QStringLiteral(" sources");
         return line;
     }
     case SourceLineKind::searching:
@@ -319,6 +317,15 @@ QString DetailsPageModel::sourceLine() const
 }
 
 QString DetailsPageModel::sourcesProgress() const { return buildSourceSearchProgress(l10nOf(this), m_discovery); }
+
+QString DetailsPageModel::sourceLineCount() const
+{
+    const SourceSearchState state = sourceSearchStateOf(m_ranked, playBusy());
+    // "sources" in both languages.
+    if (state.kind != SourceLineKind::resolved || state.count < 2)
+        return {};
+    return QString::number(state.count) + QStringLiteral(" sources");
+}
 
 bool DetailsPageModel::sourceLineBusy() const
 {

@@ -63,6 +63,7 @@ class DetailsPageModel : public ostrel::TitlePageModel {
     Q_PROPERTY(double resumeFraction READ resumeFraction NOTIFY changed)
     // Mobile: the source line under the button, "" for none.
     Q_PROPERTY(QString sourceLine READ sourceLine NOTIFY changed)
+    Q_PROPERTY(QString sourceLineCount READ sourceLineCount NOTIFY changed)
     Q_PROPERTY(bool sourceLineBusy READ sourceLineBusy NOTIFY changed)
     // The ranked streams for "Where to watch": [{id, title, detail, source, quality, match}].
     Q_PROPERTY(QVariantList candidates READ candidates NOTIFY changed)
@@ -100,6 +101,8 @@ public:
     QString playAction() const;
     double resumeFraction() const;
     QString sourceLine() const;
+    // "<n> sources" beside the line when two or more streams were found; empty otherwise.
+    QString sourceLineCount() const;
     bool sourceLineBusy() const;
     QString sourcesProgress() const;
     QVariantList candidates() const;

@@ -100,7 +100,7 @@ QCoro::Task<std::optional<PlaybackCandidate>> presentOtherSources(StateContainer
     // Sizes in the UI language's number format, not the platform's.
     const QLocale locale = container->read(appLocaleSource);
     for (const PlaybackCandidate& candidate : std::as_const(candidates)) {
-        const CandidateTileText text = candidateEntryTexts(candidate, locale);
+        const CandidateTileText text = candidateTileTexts(candidate, locale);
         rows.append(QVariantMap{{QStringLiteral("title"), text.title}, {QStringLiteral("source"), text.detail}});
     }
     ModalRoute route;

@@ -29,25 +29,48 @@ RankedCandidates rankDiscoveredStreams(StateContainer& container, const StreamDi
                           sources.hasData() ? sources.value() : SourceRecordList{}, currentSurface());
 }
 
+QString WhereToWatchSourceRow::matchText() const
+{
+    // "Match" in both languages.
+    return QStringLiteral("Match %1%").arg(matchScore);
+}
+
+QVariantMap WhereToWatchSourceRow::toVariant() const
+{
+    return {{QStringLiteral("id"), candidateId},         {QStringLiteral("title"), title},
+            {QStringLiteral("detail"), detail},          {QStringLiteral("entryTitle"), entryTitle},
+            {QStringLiteral("subtitle"), entrySubtitle}, {QStringLiteral("size"), size},
+            {QStringLiteral("source"), sourceName},      {QStringLiteral("sourceId"), sourceId},
+            {QStringLiteral("quality"), quality},        {QStringLiteral("match"), matchText()},
+            {QStringLiteral("uncertain"), uncertain}};
+}
+
+WhereToWatchSourceRow whereToWatchSourceRow(const PlaybackCandidate& candidate, const OstrelL10n& l10n,
+                                            const QLocale& locale)
+{
+    const CandidateTileText tile = candidateTileTexts(candidate, locale);
+    const CandidateEntryText entry = candidateEntryTexts(candidate);
+    WhereToWatchSourceRow row;
+    row.candidateId = candidate.candidateId;
+    row.sourceId = candidate.sourceId;
+    row.sourceName = candidate.sourceName;
+    row.title = tile.title;
+    row.detail = tile.detail;
+    row.entryTitle = entry.title;
+    row.entrySubtitle = entry.subtitle;
+    row.size = formatStreamSize(candidate.sizeBytes, locale).value_or(QString());
+    row.quality = candidate.qualityLabel.value_or(QString());
+    row.matchScore = qRound(std::clamp(candidate.confidence.value_or(0.0), 0.0, 1.0) * 100);
+    row.uncertain = uncertainMatchText(l10n, candidate.confidence).value_or(QString());
+    return row;
+}
+
 QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10n)
 {
     QVariantList rows;
     const QLocale locale(l10n.isFrench() ? QLocale::French : QLocale::English);
-    for (const PlaybackCandidate& candidate : ranked.candidates) {
-        const CandidateTileText tile = candidateEntryTexts(candidate, locale);
-        // The TV page's line adds how sure the match is ("Match" in both languages).
-        const QString match =
-            QStringLiteral("Match %1%").arg(qRound(std::clamp(candidate.confidence.value_or(0.0), 0.0, 1.0) * 100));
-        rows.append(QVariantMap{
-            {QStringLiteral("id"), candidate.candidateId},
-            {QStringLiteral("title"), tile.title},
-            {QStringLiteral("detail"), tile.detail},
-            {QStringLiteral("source"), candidate.sourceName},
-            {QStringLiteral("sourceId"), candidate.sourceId},
-            {QStringLiteral("quality"), candidate.qualityLabel.value_or(QString())},
-            {QStringLiteral("match"), match},
-            {QStringLiteral("uncertain"), uncertainMatchText(l10n, candidate.confidence).value_or(QString())}});
-    }
+    for (const PlaybackCandidate& candidate : ranked.candidates)
+        rows.append(whereToWatchSourceRow(candidate, l10n, locale).toVariant());
     return rows;
 }
 

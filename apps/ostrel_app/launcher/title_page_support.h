@@ -11,6 +11,7 @@
 #include "titles/tmdb_home_feed.h"
 
 #include <QCoro/QCoroTask>
+#include <QLocale>
 #include <QString>
 #include <QVariantList>
 #include <QVariantMap>
@@ -25,7 +26,33 @@ namespace ostrel {
 // Every stream of the step in play order, by the user's criteria, the surface and the language.
 RankedCandidates rankDiscoveredStreams(StateContainer& container, const StreamDiscoveryResult& step);
 
-// [{id, title, detail, source, sourceId, quality, match, uncertain}] for the list of "Where to watch".
+// What one row of "Where to watch" shows of a stream: on TV its label over its source, quality
+// and size with how sure its match with the title is ("Match 89%"); elsewhere the entry's title
+// and subtitle, its size as the tag and a doubtful match as the warning.
+struct WhereToWatchSourceRow {
+    QString candidateId;
+    QString sourceId;
+    QString sourceName;
+    QString title;
+    QString detail;
+    QString entryTitle;
+    QString entrySubtitle;
+    // "700 MB", "1.5 GB"; empty when unknown.
+    QString size;
+    QString quality;
+    // The confidence × 100, rounded; 0 when unknown.
+    int matchScore = 0;
+    // "Uncertain match" below 0.9; empty otherwise.
+    QString uncertain;
+
+    QString matchText() const;
+    // {id, title, detail, entryTitle, subtitle, size, source, sourceId, quality, match, uncertain}
+    // for the screens.
+    QVariantMap toVariant() const;
+};
+WhereToWatchSourceRow whereToWatchSourceRow(const PlaybackCandidate& candidate, const OstrelL10n& l10n,
+                                            const QLocale& locale);
+// One row per ranked stream, in play order, for the list of "Where to watch".
 QVariantList candidateRows(const RankedCandidates& ranked, const OstrelL10n& l10n);
 
 // A chip of the source filter over "Where to watch".

@@ -33,7 +33,7 @@ FocusableRow {
             anchors.verticalCenter: parent.verticalCenter
             width: 16
             height: 16
-            name: strip.busy ? "icon.sync" : "icon.search"
+            name: strip.busy ? "icon.search" : "icon.source"
             color: Theme.white70
         }
         Text {

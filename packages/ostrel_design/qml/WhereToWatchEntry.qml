@@ -16,6 +16,9 @@ FocusableRow {
     property string warning
     property bool selected: false
     property bool actionable: false
+    // The names of the title's and the warning's texts, for the screens' tests.
+    property string titleName: "where-to-watch:title"
+    property string warningName: "where-to-watch:warning"
 
     enabled: actionable
     radius: 10
@@ -46,7 +49,7 @@ FocusableRow {
                 height: Math.max(name.implicitHeight, tagText.implicitHeight)
                 MiddleEllipsisText {
                     id: name
-                    objectName: "where-to-watch:title"
+                    objectName: entry.titleName
                     width: parent.width - (tagText.visible ? tagText.width + 8 : 0)
                     text: entry.title
                     font: Qt.font({ family: Theme.body2.font.family, pixelSize: Theme.body2.font.pixelSize, weight: 700, letterSpacing: 0.3 })
@@ -89,6 +92,7 @@ FocusableRow {
                     color: Theme.amber
                 }
                 Text {
+                    objectName: entry.warningName
                     textFormat: Text.PlainText
                     width: parent.width - 17
                     text: entry.warning

@@ -302,9 +302,75 @@ TEST(CandidateTile, RowsTellStreamsOfOneSourceApart)
         candidate.label = c.label;
         candidate.qualityLabel = c.quality;
         candidate.sizeBytes = c.size;
-        const CandidateTileText text = candidateEntryTexts(candidate, english);
+        const CandidateTileText text = candidateTileTexts(candidate, english);
         EXPECT_EQ(text.title, c.title);
         EXPECT_EQ(text.detail, c.detail);
+    }
+}
+
+// A desktop or phone entry: the source and the label over the language and the quality in
+// capitals, or the source over the label when neither is known.
+TEST(CandidateTile, EntriesPutTheSourceBeforeTheLabelOverLanguageAndQuality)
+{
+    struct Case {
+        const char* name;
+        QString source;
+        QString label;
+        std::optional<QString> quality;
+        bool multi;
+        QSet<QString> languages;
+        CandidateEntryText expected;
+    };
+    const QList<Case> cases = {
+        {"quality only",
+         QStringLiteral("Panel"),
+         QStringLiteral("Golden Tideline"),
+         QStringLiteral("1080p"),
+         false,
+         {},
+         {QStringLiteral("Panel · Golden Tideline"), QStringLiteral("1080P")}},
+        {"language and quality",
+         QStringLiteral("Add-on"),
+         QStringLiteral("Cinema\nHDR"),
+         QStringLiteral("4k"),
+         false,
+         {QStringLiteral("fr")},
+         {QStringLiteral("Add-on · Cinema HDR"), QStringLiteral("FR · 4K")}},
+        {"several languages",
+         QStringLiteral("Add-on"),
+         QStringLiteral("Stream"),
+         std::nullopt,
+         true,
+         {QStringLiteral("fr"), QStringLiteral("en")},
+         {QStringLiteral("Add-on · Stream"), QStringLiteral("Multi")}},
+        {"neither: the source over the label",
+         QStringLiteral("Films"),
+         QStringLiteral("Stream"),
+         QStringLiteral(" "),
+         false,
+         {},
+         {QStringLiteral("Films"), QStringLiteral("Stream")}},
+        {"no label falls back to the title",
+         QStringLiteral("Films"),
+         QString(),
+         std::nullopt,
+         false,
+         {},
+         {QStringLiteral("Films"), QStringLiteral("The Film")}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackCandidate candidate;
+        candidate.title = QStringLiteral("The Film");
+        candidate.sourceName = c.source;
+        candidate.label = c.label;
+        candidate.qualityLabel = c.quality;
+        candidate.multiLanguage = c.multi;
+        candidate.languageCodes = c.languages;
+        candidate.languageSignal = PlaybackLanguageSignal::explicit_;
+        const CandidateEntryText text = candidateEntryTexts(candidate);
+        EXPECT_EQ(text.title, c.expected.title);
+        EXPECT_EQ(text.subtitle, c.expected.subtitle);
     }
 }
 
@@ -346,7 +412,7 @@ TEST(CandidateTile, LanguageAndDoubtfulMatchAreToldOnlyWhenKnown)
         candidate.languageCodes = c.languages;
         candidate.multiLanguage = c.multi;
         candidate.languageSignal = c.signal;
-        EXPECT_EQ(candidateEntryTexts(candidate, QLocale(QLocale::English)).detail, c.detail);
+        EXPECT_EQ(candidateTileTexts(candidate, QLocale(QLocale::English)).detail, c.detail);
     }
 
     const auto& en = EnglishStrings::instance();

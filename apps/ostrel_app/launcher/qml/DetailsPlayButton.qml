@@ -97,50 +97,17 @@ Column {
         elide: Text.ElideRight
     }
 
-    // Mobile: where the search stands, then the first stream's source and how many there are.
-    Rectangle {
+    // Mobile: where the search stands, then the first stream's source and how many there are;
+    // with two or more a tap opens them all.
+    SearchStatusStrip {
         id: sourceLine
         objectName: "detail:source-line"
-        readonly property bool actionable: !control.model.sourceLineBusy && control.model.candidates.length >= 2
         visible: control.mobile && control.model.sourceLine.length > 0
         width: control.width
-        height: 40
-        radius: 12
-        color: Theme.white04
-        Row {
-            anchors.verticalCenter: parent.verticalCenter
-            x: 12
-            spacing: 8
-            Icon {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 16
-                height: 16
-                name: control.model.sourceLineBusy ? "icon.search" : "icon.source"
-                color: Theme.white70
-            }
-            Text {
-                textFormat: Text.PlainText
-                anchors.verticalCenter: parent.verticalCenter
-                width: sourceLine.width - 64
-                text: control.model.sourceLine
-                color: Theme.white70
-                font: Theme.label2.font
-                elide: Text.ElideRight
-            }
-        }
-        Icon {
-            visible: sourceLine.actionable
-            anchors.right: parent.right
-            anchors.rightMargin: 12
-            anchors.verticalCenter: parent.verticalCenter
-            width: 16
-            height: 16
-            name: "icon.chevron-right"
-            color: Theme.white70
-        }
-        TapHandler {
-            enabled: sourceLine.actionable
-            onTapped: control.openSources()
-        }
+        title: control.model.sourceLine
+        subtitle: control.model.sourceLineCount
+        busy: control.model.sourceLineBusy
+        actionable: control.model.candidates.length >= 2
+        onActivated: control.openSources()
     }
 }

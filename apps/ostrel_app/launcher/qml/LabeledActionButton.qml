@@ -16,7 +16,6 @@ HeaderActionButton {
     property string style: "ghost"
     property bool busy: false
     property string key
-    property bool tv: false
     readonly property bool primary: button.style === "primary"
     // The label's face, which the play control beside it matches.
     readonly property font font: labelText.font
@@ -27,7 +26,7 @@ HeaderActionButton {
     focusId: button.key
     semanticLabel: button.label
     activatable: !button.busy
-    implicitHeight: button.tv ? 52 : 48
+    implicitHeight: 48
     implicitWidth: 24 + 10 + labelText.implicitWidth + 2 * 26
     onActivate: button.clicked()
 

@@ -5,10 +5,34 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Launcher
 
-// "Where to watch" of the details actions: the pill that opens the title's streams (a page of
-// its own on TV, a dialog or a sheet elsewhere).
-LabeledActionButton {
-    key: "detail:sources"
-    icon: "icon.source"
-    label: L10n.text("Where to watch", "Où regarder")
+// "Where to watch" of the details actions: the pill that opens the title's streams, a
+// `TvActionChip` opening a page of its own on TV, the hero's ghost pill opening a dialog or a
+// sheet elsewhere.
+Loader {
+    id: button
+    property bool tv: false
+    signal clicked()
+    sourceComponent: button.tv ? chip : pill
+
+    Connections {
+        target: button.item
+        ignoreUnknownSignals: true
+        function onClicked() { button.clicked() }
+    }
+    Component {
+        id: chip
+        TvActionChip {
+            key: "detail:sources"
+            icon: "icon.source"
+            label: L10n.text("Where to watch", "Où regarder")
+        }
+    }
+    Component {
+        id: pill
+        LabeledActionButton {
+            key: "detail:sources"
+            icon: "icon.source"
+            label: L10n.text("Where to watch", "Où regarder")
+        }
+    }
 }

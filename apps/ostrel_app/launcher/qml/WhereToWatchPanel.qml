@@ -36,6 +36,9 @@ FocusScope {
         sheet.returnFocus = sheet.Window.activeFocusItem
         sheet.fraction = sheet.initialFraction
         sheet.opened = true
+        // The desktop dialog comes in over 200 ms; the phone's sheet shows at once.
+        if (!sheet.mobile)
+            entrance.restart()
         choice.focusFirst()
     }
     function close() {
@@ -60,14 +63,21 @@ FocusScope {
         }
     }
 
+    ParallelAnimation {
+        id: entrance
+        NumberAnimation { target: card; property: "opacity"; from: 0; to: 1; duration: Motion.motionDuration(200); easing.type: Easing.OutCubic }
+        NumberAnimation { target: card; property: "scale"; from: 0.96; to: 1; duration: Motion.motionDuration(200); easing.type: Easing.OutCubic }
+    }
+
     Rectangle {
         id: card
         objectName: "detail:where-to-watch-card"
-        width: sheet.mobile ? sheet.width : Math.min(620, sheet.width - 48)
-        height: sheet.mobile ? sheet.height * sheet.fraction : Math.min(sheet.height * 0.78, column.implicitHeight + 40)
+        // Desktop: at most 640 wide and 0.82 of the window high, the list scrolling within.
+        width: sheet.mobile ? sheet.width : Math.min(640, sheet.width - 48)
+        height: sheet.mobile ? sheet.height * sheet.fraction : Math.min(sheet.height * 0.82, column.implicitHeight + 40)
         x: (sheet.width - width) / 2
         y: sheet.mobile ? sheet.height - height : (sheet.height - height) / 2
-        radius: Theme.radiusPanel
+        radius: sheet.mobile ? Theme.radiusPanel : 24
         color: "#11131B"
         border.color: Theme.white10
         // Taps on the card stay on it.
@@ -134,6 +144,12 @@ FocusScope {
                     onClicked: sheet.close()
                 }
             }
+            Rectangle {
+                objectName: "detail:where-to-watch-divider"
+                width: column.width
+                height: 1
+                color: Theme.white10
+            }
             Text {
                 objectName: "detail:where-to-watch-name"
                 textFormat: Text.PlainText
@@ -157,7 +173,8 @@ FocusScope {
                 surface: sheet.surface
                 // On the phone the list takes the sheet's room left, above the bottom's 24.
                 fillRoom: sheet.mobile
-                listRoom: sheet.mobile ? card.height - column.y - choice.y - 24 : sheet.height * 0.6
+                listRoom: sheet.mobile ? card.height - column.y - choice.y - 24
+                                       : sheet.height * 0.82 - 2 * column.y - choice.y - choice.list.y
                 onPicked: function(index) {
                     sheet.close()
                     sheet.model.pickCandidate(index)

@@ -211,6 +211,11 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
         return run.harness.find<QQuickItem>(name)->property("font").value<QFont>().pixelSize();
     };
     EXPECT_EQ(labelSize(QStringLiteral("detail:play")), labelSize(QStringLiteral("detail:sources")));
+    // "Where to watch" is the TV page's own pill, as high as Play.
+    QQuickItem* sourcesChip = run.harness.find<QQuickItem>(QStringLiteral("detail:sources"));
+    EXPECT_TRUE(QString::fromLatin1(sourcesChip->metaObject()->className()).startsWith(QStringLiteral("TvActionChip")))
+        << sourcesChip->metaObject()->className();
+    EXPECT_EQ(sourcesChip->height(), 52);
     QTest::qWait(1100);
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-actions"));
 
@@ -749,7 +754,7 @@ TEST(DetailsPage, OnTvASearchThatFailedSaysSoAndItsRetryHoldsTheFocus)
     })) << run.textOf(QStringLiteral("detail:play")).toStdString();
     for (int i = 0; i < 3 && !run.focused(QStringLiteral("detail:sources")); ++i)
         run.harness.sendKey(Qt::Key_Right);
-    ASSERT_TRUE(run.focused(QStringLiteral("detail:sources")));
+    ASSERT_TRUE(run.focused(QStringLiteral("detail:sources"))) << qPrintable(run.harness.errors());
     run.harness.sendKey(Qt::Key_Return);
     const auto failedShown = [&] {
         QQuickItem* panel = run.harness.find<QQuickItem>(QStringLiteral("tv-sources:failed"));
@@ -816,6 +821,19 @@ TEST(DetailsPage, OnMobileTheWhereToWatchSheetDragsAndItsTapsStayOnIt)
         ASSERT_TRUE(run.click(QStringLiteral("detail:sources")));
         ASSERT_TRUE(run.waitUntil([&] { return sheet->isVisible(); }));
     };
+
+    // Under Play the source line names the one stream's source; with one stream it has no
+    // count and a tap on it opens nothing.
+    QQuickItem* line = run.harness.find<QQuickItem>(QStringLiteral("detail:source-line"));
+    ASSERT_TRUE(line && line->isVisible());
+    EXPECT_TRUE(QString::fromLatin1(line->metaObject()->className()).startsWith(QStringLiteral("SearchStatusStrip")));
+    EXPECT_TRUE(line->property("title").toString().startsWith(QStringLiteral("Films")))
+        << line->property("title").toString().toStdString();
+    EXPECT_FALSE(line->property("busy").toBool());
+    EXPECT_TRUE(line->property("subtitle").toString().isEmpty());
+    EXPECT_FALSE(line->property("tappable").toBool());
+    tapAt(centreOf(line));
+    EXPECT_FALSE(sheet->isVisible());
 
     open();
     // A tap on the barrier over the page's Back closes the sheet and goes nowhere.

@@ -146,6 +146,41 @@ TEST(SourceFilter, EachSourceOnceInTheOrderItsBestStreamRanks)
         EXPECT_EQ(sourceFilterEntries(RankedCandidates{c.ranked}), c.entries) << c.name;
 }
 
+// A TV source row: how sure the match is in whole percent, and the doubt told below 0.9 only.
+TEST(WhereToWatchRow, MatchScoreRoundsTheConfidenceAndDoubtStartsBelowNinety)
+{
+    const struct {
+        const char* name;
+        std::optional<double> confidence;
+        QString match;
+        QString uncertain;
+    } cases[] = {
+        {"certain", 1.0, QStringLiteral("Match 100%"), QString()},
+        {"at the threshold", 0.9, QStringLiteral("Match 90%"), QString()},
+        {"just below", 0.89, QStringLiteral("Match 89%"), QStringLiteral("Uncertain match")},
+        {"rounded", 0.456, QStringLiteral("Match 46%"), QStringLiteral("Uncertain match")},
+        {"out of range", 1.7, QStringLiteral("Match 100%"), QString()},
+        {"unknown", std::nullopt, QStringLiteral("Match 0%"), QString()},
+    };
+    for (const auto& c : cases) {
+        PlaybackCandidate candidate;
+        candidate.candidateId = QStringLiteral("m3u:a:1");
+        candidate.sourceId = QStringLiteral("m3u:a");
+        candidate.sourceName = QStringLiteral("Films");
+        candidate.label = QStringLiteral("Stream");
+        candidate.qualityLabel = QStringLiteral("1080p");
+        candidate.confidence = c.confidence;
+        const WhereToWatchSourceRow row =
+            whereToWatchSourceRow(candidate, EnglishStrings::instance(), QLocale(QLocale::English));
+        EXPECT_EQ(row.matchText(), c.match) << c.name;
+        EXPECT_EQ(row.uncertain, c.uncertain) << c.name;
+        const QVariantMap shown = row.toVariant();
+        EXPECT_EQ(shown.value(QStringLiteral("match")).toString(), c.match) << c.name;
+        EXPECT_EQ(shown.value(QStringLiteral("id")).toString(), QStringLiteral("m3u:a:1")) << c.name;
+        EXPECT_EQ(shown.value(QStringLiteral("sourceId")).toString(), QStringLiteral("m3u:a")) << c.name;
+    }
+}
+
 class SeriesRun : public LiveChannelsRun {
 public:
     SeriesRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store)
@@ -483,6 +518,13 @@ TEST(SeriesPage, EpisodeOptionsMarkTheSeasonAndWhereToWatchPlaysTheStreamPicked)
     // "View sources" lists the episode's stream; the one picked plays.
     ASSERT_TRUE(run.chooseOption(2, QStringLiteral("sources")));
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("detail:source:0")); }));
+    // A dialog at most 640 wide and 0.82 of the window high, come in whole.
+    QQuickItem* card = run.harness.find<QQuickItem>(QStringLiteral("detail:where-to-watch-card"));
+    ASSERT_TRUE(card);
+    ASSERT_TRUE(run.waitUntil([&] { return card->opacity() == 1.0 && card->scale() == 1.0; }));
+    EXPECT_EQ(card->width(), 640);
+    EXPECT_LE(card->height(), 0.82 * run.harness.window()->height());
+    EXPECT_EQ(card->property("radius").toDouble(), 24);
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-episode-sources"));
     ASSERT_TRUE(run.click(QStringLiteral("detail:source:0")));
     ASSERT_TRUE(run.waitUntil([&] { return run.playingEpisode() == 2; })) << run.playerState();
