@@ -93,7 +93,7 @@ Column {
                         width: groupColumn.width
                         key: entry.modelData.key
                         icon: entry.modelData.icon
-                        iconSize: 36
+                        badged: true
                         title: entry.modelData.title
                         subtitle: entry.modelData.subtitle
                         divider: entry.index < groupColumn.modelData.rows.length - 1

@@ -6,29 +6,30 @@ import Ostrel.Design
 
 // qmllint disable unqualified
 
-// A row that leads to another page: its icon, title and subtitle, and a chevron at its end.
+// A row that leads to another page: its icon (in a badge with `badged`, as the settings index
+// shows it), title and subtitle, and a chevron at its end.
 ListRow {
     id: row
 
     property string icon
     property string key
-    property real iconSize: 20
+    property bool badged: false
 
     signal triggered()
 
     objectName: row.key
     focusId: row.key
-    leading: row.icon.length > 0 ? lead : null
+    leading: row.icon.length === 0 ? null : row.badged ? badge : lead
     trailing: chevron
     onActivated: row.triggered()
 
     Component {
         id: lead
-        Item {
-            width: row.iconSize
-            height: row.iconSize
-            Icon { anchors.centerIn: parent; width: 20; height: 20; name: row.icon; color: Theme.white70 }
-        }
+        Icon { width: 20; height: 20; name: row.icon; color: Theme.white70 }
+    }
+    Component {
+        id: badge
+        IconBadge { objectName: row.key + ":badge"; glyph: row.icon }
     }
     Component {
         id: chevron

@@ -200,6 +200,13 @@ TEST_F(SettingsScreens, TheIndexLeadsToEachPageAndSignedOutTheHeroAsksToLogIn)
         EXPECT_EQ(QQmlProperty::read(item(QStringLiteral("identity-hero:name")), QStringLiteral("text")).toString(),
                   QStringLiteral("Log in"));
         shot(QStringLiteral("SettingsIndex"), surface);
+        // Each row leads with its icon in a 36-point badge.
+        for (const char* row : {"settings:playback", "settings:sources", "settings:advanced"}) {
+            QQuickItem* badge = item(QString::fromLatin1(row) + QStringLiteral(":badge"));
+            ASSERT_TRUE(badge) << row;
+            EXPECT_EQ(badge->size(), QSizeF(36, 36)) << row;
+            EXPECT_FALSE(QQmlProperty::read(badge, QStringLiteral("glyph")).toString().isEmpty()) << row;
+        }
         click(QStringLiteral("settings:identity-hero"));
         EXPECT_EQ(navigatorPath(), QStringLiteral("/settings/account"));
         click(QStringLiteral("settings:advanced"));
