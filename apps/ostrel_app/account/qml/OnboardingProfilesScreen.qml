@@ -45,9 +45,8 @@ Item {
 
     Component.onCompleted: prefill()
 
-    Rectangle {
+    PageBackdrop {
         anchors.fill: parent
-        color: Theme.backdrop
     }
 
     LoadingIndicator {

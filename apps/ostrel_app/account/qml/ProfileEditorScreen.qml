@@ -59,9 +59,8 @@ Item {
             nameField.focusField()
     }
 
-    Rectangle {
+    PageBackdrop {
         anchors.fill: parent
-        color: Theme.backdrop
     }
 
     // An edited profile the account does not list yet: its loader, then its error panel alone.

@@ -76,9 +76,8 @@ Item {
 
     Component.onCompleted: decideAutoPick()
 
-    Rectangle {
+    PageBackdrop {
         anchors.fill: parent
-        color: Theme.backdrop
     }
 
     LoadingIndicator {

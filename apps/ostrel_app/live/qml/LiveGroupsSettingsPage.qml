@@ -16,7 +16,7 @@ Item {
     property var route: ({})
     readonly property string surface: page.route.navigator ? page.route.navigator.surface : (page.route.surface || "desktop")
 
-    Rectangle { anchors.fill: parent; color: Theme.backdrop }
+    PageBackdrop { anchors.fill: parent }
 
     SettingsSubpage {
         id: frame

@@ -16,7 +16,7 @@ Item {
     readonly property bool tv: Theme.tv
     readonly property bool mobile: Theme.surface === "mobile"
 
-    Rectangle { anchors.fill: parent; color: Theme.backdrop }
+    PageBackdrop { anchors.fill: parent }
 
     Flickable {
         id: scroller

@@ -42,9 +42,9 @@ Item {
             navigator.goToLocation("/settings")
     }
 
-    Rectangle {
+    PageBackdrop {
         anchors.fill: parent
-        color: page.isInSettingsSplitView ? "transparent" : Theme.backdrop
+        visible: !page.isInSettingsSplitView
     }
 
     Flickable {

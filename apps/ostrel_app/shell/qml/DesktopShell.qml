@@ -134,10 +134,11 @@ FocusScope {
                     height: 30
                     activeFocusOnTab: true
                     onActivated: desktop.shell.selectDestination("/home")
-                    BrandWordmark {
+                    BrandSlot {
                         id: wordmark
-                        height: 30
+                        mode: "wordmark"
                         tone: "light"
+                        size: 30
                     }
                     TapHandler { onTapped: parent.activated() }
                 }

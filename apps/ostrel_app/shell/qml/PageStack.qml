@@ -220,11 +220,10 @@ Item {
                                                  ? page.loadedPage.scrollOffset : 0
             onScrollOffsetChanged: if (page.isTop) stack.topScrollOffset = page.scrollOffset
 
-            Rectangle {
+            PageBackdrop {
                 objectName: "page-fill"
                 anchors.fill: parent
                 visible: page.opaque
-                color: Theme.backdrop
             }
 
             Loader {

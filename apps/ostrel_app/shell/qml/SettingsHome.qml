@@ -58,7 +58,7 @@ Item {
     onSplitChanged: settingsHome.showSection()
     Component.onCompleted: settingsHome.showSection()
 
-    Rectangle { anchors.fill: parent; color: Theme.backdrop }
+    PageBackdrop { anchors.fill: parent }
 
     Loader {
         anchors.fill: parent

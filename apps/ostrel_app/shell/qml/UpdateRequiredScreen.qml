@@ -17,9 +17,8 @@ Item {
 
     readonly property AppUpdateScreenState updates: AppUpdateScreenState {}
 
-    Rectangle {
+    PageBackdrop {
         anchors.fill: parent
-        color: Theme.backdrop
     }
 
     Flickable {

@@ -1056,6 +1056,10 @@ TEST(Shells, PagesUnderASettledPageAreNotDrawnAndOnlyTheTopOfADeepLocationEnters
         QQuickItem* fill = top->findChild<QQuickItem*>(QStringLiteral("page-fill"));
         ASSERT_TRUE(fill);
         EXPECT_TRUE(fill->isVisible());
+        // It is the page backdrop: on TV one cached gradient layer, elsewhere drawn boxes.
+        auto* layer = fill->findChild<QQuickItem*>(QStringLiteral("page-backdrop:layer"));
+        ASSERT_TRUE(layer);
+        EXPECT_EQ(layer->isVisible(), surface == AppSurface::tv);
         shell.shot(QStringLiteral("Shells"), QStringLiteral("deep-location-%1").arg(int(surface)));
 
         // Going back uncovers the parent, which is drawn again and stays.

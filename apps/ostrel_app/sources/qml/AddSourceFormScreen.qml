@@ -22,9 +22,8 @@ Item {
     implicitHeight: column.implicitHeight + 64
 
     // Covers the page below while this one stands on the stack.
-    Rectangle {
+    PageBackdrop {
         anchors.fill: parent
-        color: Theme.backdrop
         visible: !page.inDialog
     }
     readonly property string type: page.inDialog ? page.dialogType : (page.route.type || "")

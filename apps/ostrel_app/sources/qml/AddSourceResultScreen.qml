@@ -17,9 +17,8 @@ Item {
     property var route: ({})
 
     // Covers the page below while this one stands on the stack.
-    Rectangle {
+    PageBackdrop {
         anchors.fill: parent
-        color: Theme.backdrop
     }
     readonly property bool tv: Theme.tv
     readonly property real sidePadding: tv ? 30 : Theme.surface === "desktop" ? 24 : 16

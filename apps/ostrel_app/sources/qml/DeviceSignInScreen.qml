@@ -200,20 +200,16 @@ FocusScope {
                 }
             }
 
-            Rectangle {
+            FramedPanel {
                 id: pageMessage
                 visible: !screen.tv && screen.messageShown
                 width: parent.width
                 height: messageColumn.implicitHeight + 40
+                padding: 20
                 radius: 24
-                color: Qt.rgba(1, 1, 1, 0.05)
-                border.width: 1
-                border.color: Theme.white10
                 Column {
                     id: messageColumn
-                    x: 20
-                    y: 20
-                    width: parent.width - 40
+                    width: parent.width
                     spacing: 0
                     Text {
                         textFormat: Text.PlainText

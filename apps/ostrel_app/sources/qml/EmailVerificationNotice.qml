@@ -7,7 +7,7 @@ import Ostrel.Design
 import Ostrel.Sources
 
 // After a sign-up: the address still to confirm, the mail sent again, or its code typed in.
-Rectangle {
+RaisedCard {
     id: notice
     objectName: "verify_notice"
 
@@ -21,15 +21,9 @@ Rectangle {
         : notice.verification.sent ? L10n.text("Email sent again.", "E-mail renvoyé.") : ""
 
     implicitHeight: row.implicitHeight + 40
-    radius: 20
-    color: Qt.rgba(1, 1, 1, 0.04)
-    border.width: 1
-    border.color: Theme.white10
 
     Row {
         id: row
-        x: 20
-        y: 20
         width: notice.width - 40
         spacing: 10
         Icon {

@@ -28,9 +28,8 @@ Item {
             page.route.navigator.push("/settings/sources/add")
     }
 
-    Rectangle {
+    PageBackdrop {
         anchors.fill: parent
-        color: Theme.backdrop
     }
 
     Flickable {

@@ -82,13 +82,9 @@ FocusScope {
         }
         footerAction: page.formFactor === "desktop" ? null : backButton
 
-        Rectangle {
+        RaisedCard {
             objectName: "register:card"
             height: fields.implicitHeight + 40
-            radius: 20
-            color: Qt.rgba(1, 1, 1, 0.04)
-            border.width: 1
-            border.color: Theme.white10
 
             Repeater {
                 model: page.tv ? [email, password, confirmation] : []
@@ -106,9 +102,7 @@ FocusScope {
 
             Column {
                 id: fields
-                x: 20
-                y: 20
-                width: parent.width - 40
+                width: parent.width
                 spacing: 0
 
                 FormErrorNote {

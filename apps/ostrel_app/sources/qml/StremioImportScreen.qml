@@ -40,10 +40,9 @@ Item {
             navigator.goToLocation("/settings/sources")
     }
 
-    Rectangle {
+    PageBackdrop {
         anchors.fill: parent
         visible: !page.inDialog
-        color: Theme.backdrop
     }
 
     Flickable {
