@@ -126,15 +126,20 @@ FocusScope {
                     }
                 }
 
-                SearchTextField {
-                    objectName: "mobile:search"
-                    readonly property real room: parent.width - 44 - 12 - (mobileProfile.visible ? mobileProfile.width + 12 : 0)
-                    width: mobile.largeScreen ? Math.min(720, room) : room
-                    x: mobile.largeScreen ? 44 + 12 + (room - width) / 2 : 44 + 12
+                // At most 720 wide and centred on a large screen.
+                WideContentLimit {
+                    x: 44 + 12
+                    width: parent.width - 44 - 12 - (mobileProfile.visible ? mobileProfile.width + 12 : 0)
+                    height: searchField.height
                     anchors.verticalCenter: parent.verticalCenter
-                    shell: mobile.shell
-                    hint: mobile.shell.searchHint
-                    onReleased: pages.forceActiveFocus()
+                    SearchTextField {
+                        id: searchField
+                        objectName: "mobile:search"
+                        width: parent.width
+                        shell: mobile.shell
+                        hint: mobile.shell.searchHint
+                        onReleased: pages.forceActiveFocus()
+                    }
                 }
 
                 ShellProfileButton {

@@ -680,6 +680,40 @@ TEST(MobileShell, PushedPagesKeepTheirHeaderClearOfTheTopBarAndTheWindowButtons)
     }
 }
 
+// On a large screen (shorter side at least 600) the search field is held to 720 and centred in
+// its room between the home and profile buttons; on a phone, or a wide but low window, it fills it.
+TEST(MobileShell, TheSearchFieldIsHeldTo720AndCentredOnlyOnALargeScreen)
+{
+    struct Case {
+        QSize size;
+        bool limited;
+    };
+    for (const Case& c : {Case{QSize(412, 860), false}, Case{QSize(1280, 800), true}, Case{QSize(1280, 560), false}}) {
+        SCOPED_TRACE(std::to_string(c.size.width()) + "x" + std::to_string(c.size.height()));
+        ShellFixture shell(AppSurface::mobile, {}, c.size);
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        shell.harness.settle();
+        QQuickItem* field = shell.find("mobile:search");
+        QQuickItem* home = shell.find("mobile:home");
+        QQuickItem* profile = shell.find("mobile:profile");
+        ASSERT_TRUE(field && home && profile);
+        const QRectF at = field->mapRectToScene(QRectF(0, 0, field->width(), field->height()));
+        const QRectF homeAt = home->mapRectToScene(QRectF(0, 0, home->width(), home->height()));
+        const qreal roomRight =
+            profile->isVisible()
+                ? profile->mapRectToScene(QRectF(0, 0, profile->width(), profile->height())).left() - 12
+                : homeAt.left() + home->parentItem()->width();
+        const qreal roomLeft = homeAt.right() + 12;
+        if (c.limited) {
+            EXPECT_DOUBLE_EQ(at.width(), 720);
+            EXPECT_NEAR(at.left() - roomLeft, roomRight - at.right(), 0.5);
+        } else {
+            EXPECT_NEAR(at.left(), roomLeft, 0.5);
+            EXPECT_NEAR(at.right(), roomRight, 0.5);
+        }
+    }
+}
+
 // A phone's system inset at the foot of the screen reaches the details pages, whose content
 // ends above it.
 TEST(MobileShell, TheDetailsPagesAreGivenTheScreensBottomInset)
