@@ -16,7 +16,8 @@ ListView {
     height: strip.cardWidth * 1.5 + 40
     orientation: ListView.Horizontal
     spacing: 16
-    clip: true
+    // A card grows and rings itself past its bounds while active: the strip leaves it room.
+    clip: false
     interactive: !strip.tv
     model: strip.items
     delegate: PosterCard {

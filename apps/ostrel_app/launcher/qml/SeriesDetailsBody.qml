@@ -155,7 +155,7 @@ Item {
                     width: parent.width
                     height: 320
                     contentWidth: episodeRow.implicitWidth
-                    contentHeight: episodeRow.implicitHeight
+                    contentHeight: episodeRow.y + episodeRow.implicitHeight
                     clip: true
                     flickableDirection: Flickable.HorizontalFlick
                     // A season opens with the card before its up-next one first in view (one
@@ -178,6 +178,8 @@ Item {
                     }
                     Row {
                         id: episodeRow
+                        // Room above for an active card's growth and focus ring.
+                        y: 8
                         spacing: 16
                         Repeater {
                             model: body.series.episodes

@@ -331,4 +331,72 @@ TEST(DesktopCards, ADesktopContinueCardOffersItsTwoSmallActionsWhileActiveAndRes
     }
 }
 
+TEST(DesktopCards, APosterCardGrowsInItsFrameWhileActiveAndItsCaptionLights)
+{
+    struct Case {
+        const char* name;
+        bool tv;
+        bool byFocus;
+        double scale;
+    };
+    for (const Case& c : {Case{"desktop-hovered", false, false, 1.05}, Case{"desktop-focused", false, true, 1.05},
+                          Case{"tv-focused", true, true, 1.08}}) {
+        SCOPED_TRACE(c.name);
+        test::QmlHarness harness;
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Design
+            import Ostrel.Launcher
+            Rectangle {
+                id: root
+                property bool tv
+                property var opened: []
+                color: Theme.backdrop
+                PosterStrip {
+                    objectName: "strip"
+                    x: 40; y: 30
+                    width: 560
+                    tv: root.tv
+                    items: [{ id: "movie:1", title: "Red Over Blue", posterUrl: "" },
+                            { id: "movie:2", title: "Blue Over Red", posterUrl: "" }]
+                    onOpened: (item) => root.opened = root.opened.concat([item.id])
+                }
+            })",
+                                     {{"tv", c.tv}}, QSize(640, 360)))
+            << harness.errors().toStdString();
+        auto* card = harness.find<QQuickItem>(QStringLiteral("similar:movie:2"));
+        ASSERT_TRUE(card);
+        QQuickItem* frame = nullptr;
+        QQuickItem* title = nullptr;
+        for (QQuickItem* child : card->findChildren<QQuickItem*>()) {
+            if (!frame && child->property("activeScale").isValid())
+                frame = child;
+            if (child->objectName() == QLatin1String("card-caption:title"))
+                title = child;
+        }
+        ASSERT_TRUE(frame && title);
+        EXPECT_EQ(frame->size(), QSizeF(176, 264));
+        EXPECT_NEAR(title->property("color").value<QColor>().alphaF(), 0.7, 0.01);
+        QTest::mouseMove(harness.window(), QPoint(2, 2));
+        if (c.byFocus)
+            card->forceActiveFocus();
+        else
+            QTest::mouseMove(harness.window(), centreOf(card));
+        harness.settle(300);
+        EXPECT_NEAR(frame->scale(), c.scale, 0.001);
+        EXPECT_NEAR(title->property("color").value<QColor>().alphaF(), 1.0, 0.01);
+        QQuickItem* ring = nullptr;
+        for (QQuickItem* child : card->findChildren<QQuickItem*>())
+            if (child->objectName() == QLatin1String("focus-ring"))
+                ring = child;
+        ASSERT_TRUE(ring);
+        EXPECT_EQ(shown(ring), c.byFocus) << "only the keyboard rings a card";
+        shot(harness, QStringLiteral("poster-") + QLatin1String(c.name));
+        harness.sendKey(Qt::Key_Return);
+        harness.settle();
+        EXPECT_EQ(harness.root()->property("opened").toStringList(),
+                  c.byFocus ? QStringList{QStringLiteral("movie:2")} : QStringList{});
+    }
+}
+
 } // namespace
