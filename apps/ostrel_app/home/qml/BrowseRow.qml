@@ -6,6 +6,7 @@ import QtQuick
 import Ostrel.Design
 import Ostrel.Design.Focus
 import Ostrel.Home
+import Ostrel.Titles
 
 // One row of the TV home: its title over cards that are focus targets of the page, walked by
 // the arrow keys (the row slides after the focus). `kind`: "continue" (250 wide), "top10" (ranked:
@@ -37,7 +38,7 @@ Item {
 
     height: row.continueRow ? row.titleSize * 1.6 + 150.625 + 2 + row.subtitleSize * 1.6 + 16 + heading.height
             : row.top10 ? 241 + heading.height
-            : row.titleSize * 1.6 + 265 + 2 + row.subtitleSize * 1.6 + heading.height
+            : DetailsMetrics.homeHeroHeight(row.titleSize, row.subtitleSize) + heading.height
     opacity: Theme.ease([0.215, 0.61, 0.355, 1], row.reveal)
     transform: Translate { y: 18 * (1 - Theme.ease([0.215, 0.61, 0.355, 1], row.reveal)) }
 

@@ -183,24 +183,29 @@ FocusScope {
         paging.start()
     }
 
-    PosterRailArrowButton {
+    // Each strip stands in the inset at one end of the cards.
+    PosterEdgeButton {
         objectName: "home:row:" + rail.railKey + ":previous"
-        visible: rail.arrows && rowHover.hovered && list.rowState.canScrollBack
-        x: 8
-        anchors.verticalCenter: list.verticalCenter
-        anchors.verticalCenterOffset: -24
-        icon: "icon.chevron-left"
-        Accessible.name: L10n.text("Previous", "Précédent")
-        onTap: rail.pageBy(-1)
+        shown: rail.arrows && rowHover.hovered && list.rowState.canScrollBack
+        side: "left"
+        x: 0
+        y: list.y - 14
+        width: rail.edgeInset
+        height: rail.listHeight
+        icon: Qt.locale().textDirection === Qt.RightToLeft ? "icon.chevron-right" : "icon.chevron-left"
+        label: L10n.text("Previous", "Précédent")
+        onActivated: rail.pageBy(-1)
     }
-    PosterRailArrowButton {
+    PosterEdgeButton {
         objectName: "home:row:" + rail.railKey + ":next"
-        visible: rail.arrows && rowHover.hovered && list.rowState.canScrollForward
-        x: rail.width - width - 8
-        anchors.verticalCenter: list.verticalCenter
-        anchors.verticalCenterOffset: -24
-        icon: "icon.chevron-right"
-        Accessible.name: L10n.text("Next", "Suivant")
-        onTap: rail.pageBy(1)
+        shown: rail.arrows && rowHover.hovered && list.rowState.canScrollForward
+        side: "right"
+        x: rail.width - width
+        y: list.y - 14
+        width: rail.edgeInset
+        height: rail.listHeight
+        icon: Qt.locale().textDirection === Qt.RightToLeft ? "icon.chevron-left" : "icon.chevron-right"
+        label: L10n.text("Next", "Suivant")
+        onActivated: rail.pageBy(1)
     }
 }

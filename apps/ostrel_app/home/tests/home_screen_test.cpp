@@ -1321,8 +1321,21 @@ TEST(HomeScreen, TheDesktopRailsStandInTheirBandsWithPostersAsTheLoadingViewDraw
     QTest::mouseMove(f.harness.window(), list->mapToScene({700, list->height() / 2}).toPoint());
     ASSERT_TRUE(f.waitUntil([&] { return next->isVisible(); }));
     EXPECT_FALSE(back->isVisible());
+    // Each control is a strip over the rail's inset at its end, as high as the cards' band,
+    // labelled for its tooltip.
+    const double inset = rail->property("edgeInset").toDouble();
+    EXPECT_DOUBLE_EQ(next->width(), inset);
+    EXPECT_DOUBLE_EQ(next->height(), rail->property("listHeight").toDouble());
+    EXPECT_DOUBLE_EQ(next->mapToItem(rail, {0, 0}).x(), rail->width() - inset);
+    EXPECT_EQ(next->property("label").toString(), QStringLiteral("Next"));
+    EXPECT_EQ(back->property("label").toString(), QStringLiteral("Previous"));
+    QTest::mouseMove(f.harness.window(), next->mapToScene({inset / 2, next->height() / 2}).toPoint());
+    ASSERT_TRUE(f.waitUntil([&] { return next->property("active").toBool(); }));
+    f.harness.settle(250);
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_rail_next_hovered"));
     const double start = list->property("contentX").toDouble();
-    QTest::mouseClick(f.harness.window(), Qt::LeftButton, {}, next->mapToScene({22, 22}).toPoint());
+    QTest::mouseClick(f.harness.window(), Qt::LeftButton, {},
+                      next->mapToScene({inset / 2, next->height() / 2}).toPoint());
     ASSERT_TRUE(f.waitUntil([&] { return list->property("contentX").toDouble() > start + 100; }));
     EXPECT_TRUE(f.waitUntil([&] { return back->isVisible(); }));
     gProgress.clear();

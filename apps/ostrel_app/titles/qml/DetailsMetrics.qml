@@ -17,4 +17,9 @@ QtObject {
     function detailsSidePadding(width) {
         return 16 + Math.max(0, (width - 760) / 2)
     }
+    // A row of poster cards: its caption's title and subtitle lines (1.6 each), the 265 of the
+    // poster and the 2 between them.
+    function homeHeroHeight(titleSize, subtitleSize) {
+        return titleSize * 1.6 + 265 + 2 + subtitleSize * 1.6
+    }
 }
