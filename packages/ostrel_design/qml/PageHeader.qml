@@ -14,6 +14,8 @@ Item {
     property string title
     property string backLabel
     property string backKey: "page-header:back"
+    // The title's key, on whichever of its two places shows it.
+    property string titleKey: "page-header:title"
     default property alias trailing: trail.data
 
     signal back()
@@ -82,7 +84,7 @@ Item {
 
         Text {
             textFormat: Text.PlainText
-            objectName: "page-header:title"
+            objectName: header.titleInline ? header.titleKey : ""
             visible: header.titleInline
             anchors.centerIn: parent
             text: header.title
@@ -103,7 +105,7 @@ Item {
 
     StatusText {
         id: under
-        objectName: "page-header:title-below"
+        objectName: header.titleInline ? "" : header.titleKey
         visible: !header.titleInline
         y: 52 + 6
         width: header.width

@@ -4,12 +4,11 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Design.Focus
 
-// The frame of a settings sub-page: above the title, the back control with the back label
-// (desktop and mobile; on TV the remote's Back key goes back), optional header actions beside
-// the title, and the page's body under it. The back control goes back in the page stack, or
-// says `back` when the page handles it.
+// The frame of a settings sub-page: its header (on desktop and mobile the back control with the
+// back label, the title and the actions; on TV, where the remote's Back key goes back, the title
+// and the actions), and the page's body under it. The back control goes back in the page stack,
+// or says `back` when the page handles it.
 Column {
     id: frame
 
@@ -33,59 +32,59 @@ Column {
             frame.navigator.back()
     }
 
+    readonly property bool backShown: !Theme.tv && frame.backLabel.length > 0
+
     spacing: 0
 
-    FocusableRow {
-        id: backControl
-        objectName: frame.backKey
-        visible: !Theme.tv && frame.backLabel.length > 0
-        radius: 8
-        padding: 0
-        isEntryPoint: false
-        onActivated: frame.goBack()
-        Accessible.name: Motion.text("Back to " + frame.backLabel, "Retour à " + frame.backLabel)
+    // With a way back (desktop and mobile), the page header: the back control with the back
+    // label where it fits, the title centred when it is short enough, the actions at the end.
+    PageHeader {
+        id: header
+        objectName: "settings-subpage:header"
+        visible: frame.backShown
+        width: frame.width
+        height: visible ? implicitHeight : 0
+        title: frame.title
+        titleKey: frame.backShown ? frame.titleKey : ""
+        backLabel: frame.backLabel
+        backKey: frame.backKey
+        onBack: frame.goBack()
 
-        Row {
-            topPadding: 4
-            bottomPadding: 4
-            rightPadding: 6
-            spacing: 4
-            Icon {
-                anchors.verticalCenter: parent.verticalCenter
-                width: 14
-                height: 14
-                name: "icon.back"
-                color: Theme.white70
-            }
-            Text {
-                textFormat: Text.PlainText
-                anchors.verticalCenter: parent.verticalCenter
-                text: frame.backLabel
-                font: Theme.label2.font
-                color: Theme.white70
-            }
+        Item {
+            id: headerTrail
+            width: childrenRect.width
+            height: childrenRect.height
         }
     }
+    // Without one (TV, the desktop split view), the title alone with the actions at its end.
     Item {
+        id: titleRow
+        visible: !frame.backShown
         width: frame.width
-        height: Math.max(titleText.implicitHeight, actions.childrenRect.height)
+        height: visible ? Math.max(titleText.implicitHeight, rowTrail.childrenRect.height) : 0
         Text {
             id: titleText
             textFormat: Text.PlainText
-            objectName: frame.titleKey
-            width: parent.width - actions.childrenRect.width - (actions.childrenRect.width > 0 ? 12 : 0)
+            objectName: frame.backShown ? "" : frame.titleKey
+            width: parent.width - rowTrail.childrenRect.width - (rowTrail.childrenRect.width > 0 ? 12 : 0)
             wrapMode: Text.Wrap
             text: frame.title
             font: frame.titleFont
             color: Theme.textPrimary
         }
         Item {
-            id: actions
+            id: rowTrail
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
             width: childrenRect.width
             height: childrenRect.height
         }
+    }
+    Item {
+        id: actions
+        parent: frame.backShown ? headerTrail : rowTrail
+        width: childrenRect.width
+        height: childrenRect.height
     }
     Item { width: 1; height: 12 }
     Column {

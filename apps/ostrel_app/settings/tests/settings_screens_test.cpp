@@ -223,6 +223,39 @@ TEST_F(SettingsScreens, TheIndexLeadsToEachPageAndSignedOutTheHeroAsksToLogIn)
     EXPECT_EQ(navigatorPath(), QStringLiteral("/settings/language"));
 }
 
+// Off TV a settings page is headed by its page header: the back control at the start of the
+// row, the title centred in it; on TV, where the remote goes back, the title stands alone at
+// the start.
+TEST_F(SettingsScreens, APageIsHeadedByTheBackControlAndItsCentredTitleOffTv)
+{
+    for (const QString& surface : {QStringLiteral("desktop"), QStringLiteral("mobile"), QStringLiteral("tv")}) {
+        SCOPED_TRACE(surface.toStdString());
+        ASSERT_TRUE(show("PrivacyPage", surface)) << harness.errors().toStdString();
+        harness.settle(300);
+        QQuickItem* title = item(QStringLiteral("settings-subpage:title"));
+        ASSERT_TRUE(title && shown(QStringLiteral("settings-subpage:title")));
+        EXPECT_EQ(title->property("text").toString(), QStringLiteral("Privacy"));
+        const QRectF titleAt = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        shot(QStringLiteral("SettingsPageHeader"), surface);
+        if (surface == u"tv") {
+            EXPECT_FALSE(shown(QStringLiteral("settings-subpage:back")));
+            EXPECT_FALSE(shown(QStringLiteral("settings-subpage:header")));
+            continue;
+        }
+        QQuickItem* header = item(QStringLiteral("settings-subpage:header"));
+        QQuickItem* back = item(QStringLiteral("settings-subpage:back"));
+        ASSERT_TRUE(header && back && shown(QStringLiteral("settings-subpage:back")));
+        const QRectF headerAt = header->mapRectToScene(QRectF(0, 0, header->width(), 52));
+        const QRectF backAt = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
+        EXPECT_NEAR(backAt.center().y(), titleAt.center().y(), 2);
+        EXPECT_NEAR(titleAt.center().x(), headerAt.center().x(), 1);
+        EXPECT_NEAR(backAt.left(), headerAt.left(), 1);
+        EXPECT_LT(backAt.right(), titleAt.left());
+        click(QStringLiteral("settings-subpage:back"));
+        EXPECT_EQ(navigatorPath(), QStringLiteral("/settings"));
+    }
+}
+
 // Signed in, the hero draws the current profile's own avatar (the one its key names, as on
 // the account page and in the shells), its name and the account's address.
 TEST_F(SettingsScreens, SignedInTheHeroShowsTheProfilesOwnAvatar)
