@@ -5,7 +5,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
-import Ostrel.Titles
+import Ostrel.Launcher
 
 // The full-width featured area of the desktop home: the backdrop of one featured title under a
 // dark scrim, its copy (logo, kind line, overview), the caller's buttons and a pager. It moves
@@ -237,9 +237,6 @@ Item {
         else
             timing.entranceRun.restart()
     }
-    function stagger(i) {
-        return Theme.easeInterval(Theme.curveEnter, billboard.billboardState.entrance, Math.min(0.1 * i, 1), Math.min(0.1 * i + 0.55, 1))
-    }
 
     Column {
         id: body
@@ -260,16 +257,19 @@ Item {
             property Item currentCopy
             Repeater {
                 model: billboard.items
-                delegate: Column {
+                delegate: HeroCopyBlock {
                     id: copy
                     required property var modelData
                     required property int index
                     readonly property bool isCurrent: billboard.current !== null && billboard.current.id === copy.modelData.id
                     readonly property string prefix: copy.isCurrent ? "desktop-hero:" : "desktop-hero:copy:" + copy.modelData.id + ":"
                     objectName: copy.isCurrent ? "desktop-hero:copy" : "desktop-hero:copy:" + copy.modelData.id
+                    namePrefix: copy.prefix
+                    item: copy.modelData
+                    entrance: billboard.billboardState.entrance
+                    availableHeight: billboard.height - 92 - 64 - body.spacing - actionsHolder.height
                     width: copies.width
                     anchors.bottom: parent.bottom
-                    spacing: 0
                     opacity: 0
                     visible: copy.opacity > 0
                     property real shift: 0
@@ -278,8 +278,7 @@ Item {
                     // this very title sets it.
                     readonly property bool previewed: copy.isCurrent
                         && (billboard.logoFor.length === 0 || billboard.logoFor === copy.modelData.id)
-                    property string logoUrl
-                    property bool logoPending: true
+                    logoPending: true
                     Binding {
                         target: copy
                         property: "logoUrl"
@@ -336,68 +335,20 @@ Item {
                             easing.type: Easing.Bezier; easing.bezierCurve: [0.55, 0.055, 0.675, 0.19, 1, 1]
                         }
                     }
-
-                    // The title's logo when the metadata service has one, else its name.
-                    BillboardTitleLogo {
-                        objectName: copy.prefix + "title"
-                        width: parent.width
-                        height: 96
-                        logoWidth: Math.min(parent.width, 460)
-                        textWidth: parent.width
-                        title: copy.modelData.title || ""
-                        logoUrl: copy.logoUrl
-                        logoPending: copy.logoPending
-                        opacity: billboard.stagger(0)
-                        transform: Translate { y: 18 * (1 - billboard.stagger(0)) }
-                    }
-                    Item { width: 1; height: 14 }
-                    // Under the logo: kind, year and rating.
-                    MetadataLine {
-                        id: meta
-                        objectName: copy.prefix + "meta"
-                        texts: [copy.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
-                                copy.modelData.year || ""]
-                        rating: copy.modelData.rating > 0 ? L10n.formatRating(copy.modelData.rating) : ""
-                        availableWidth: parent.width
-                        size: Theme.label2.font.pixelSize
-                        opacity: billboard.stagger(1)
-                        transform: Translate { y: 18 * (1 - billboard.stagger(1)) }
-                    }
-                    Item { width: 1; height: 12; visible: overview.visible }
-                    // As many lines (up to three) as the room left above the buttons holds.
-                    Text {
-                        id: overview
-                        objectName: copy.prefix + "overview"
-                        readonly property real room: billboard.height - 92 - 64 - body.spacing - actionsHolder.height - 96 - 14 - meta.height - 12
-                        readonly property int lines: Math.max(0, Math.min(3, Math.floor(overview.room / (17 * 1.5))))
-                        visible: overview.lines > 0
-                        textFormat: Text.PlainText
-                        width: parent.width
-                        text: copy.modelData.tagline || L10n.text("Find your content and streams in a premium interface.",
-                                                                  "Retrouve tes contenus et tes flux dans une interface premium.")
-                        font.family: Theme.body1.font.family
-                        font.weight: Theme.body1.font.weight
-                        font.pixelSize: 17
-                        // 1.5 of the size, not of the font's own line spacing.
-                        lineHeight: 17 * 1.5
-                        lineHeightMode: Text.FixedHeight
-                        color: Qt.rgba(1, 1, 1, 0.82)
-                        wrapMode: Text.WordWrap
-                        maximumLineCount: Math.max(1, overview.lines)
-                        elide: Text.ElideRight
-                        opacity: billboard.stagger(2)
-                        transform: Translate { y: 18 * (1 - billboard.stagger(2)) }
-                    }
                 }
             }
         }
-        FocusAwareBuilder {
-            id: actionsHolder
-            objectName: "billboard:actions"
+        HeroBillboardSlot {
             width: parent.width
-            height: actionsHolder.implicitHeight
-            opacity: billboard.stagger(3)
-            transform: Translate { y: 18 * (1 - billboard.stagger(3)) }
+            height: actionsHolder.height
+            entrance: billboard.billboardState.entrance
+            slotIndex: 3
+            FocusAwareBuilder {
+                id: actionsHolder
+                objectName: "billboard:actions"
+                width: parent.width
+                height: actionsHolder.implicitHeight
+            }
         }
     }
 

@@ -69,4 +69,93 @@ TEST(RevealBehaviours, RowsEntrancesAndFocusEmphasisRunOnlyWhenMotionIsAllowed)
     }
 }
 
+// The billboard's copy: the overview takes the whole lines of 17 × 1.5 its room holds (none to
+// three), each piece rises in at its own stretch of the entrance, and the title waits for a
+// pending logo before it shows the name.
+TEST(HeroCopyBlock, TheOverviewTakesTheWholeLinesItsRoomHoldsAndEachSlotFollowsTheEntrance)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Launcher
+        Item {
+            property alias block: block
+            HeroCopyBlock {
+                id: block
+                objectName: "block"
+                namePrefix: "copy:"
+                width: 620
+                anchors.bottom: parent.bottom
+                availableHeight: 400
+                entrance: 1
+                logoPending: true
+                item: ({ id: "movie:1", title: "A Lighthouse Keeper", mediaType: "movie", year: "2021",
+                         rating: 7.25,
+                         tagline: "A keeper finds a map in the tide pools below the cliffs, and with it the story of a ship that never came home. Each night the lamp shows her a little more of the coast as it was." })
+            }
+        })",
+                                 {}, QSize(900, 500)))
+        << harness.errors().toStdString();
+    auto* block = harness.find<QQuickItem>(QStringLiteral("block"));
+    auto* overview = harness.find<QQuickItem>(QStringLiteral("copy:overview"));
+    ASSERT_TRUE(block && overview);
+    harness.settle();
+    // What the logo, the kind line and their spaces take before the overview's room.
+    const double above = block->property("availableHeight").toDouble() - block->property("overviewRoom").toDouble();
+    EXPECT_NEAR(above, 96 + 14 + harness.find<QQuickItem>(QStringLiteral("copy:meta"))->height() + 12, 0.5);
+
+    struct Case {
+        double room;
+        int lines;
+    };
+    for (const Case& c : {Case{60, 2}, Case{20, 0}, Case{25.5, 1}, Case{0, 0}, Case{200, 3}}) {
+        SCOPED_TRACE(c.room);
+        block->setProperty("availableHeight", above + c.room);
+        harness.settle();
+        EXPECT_EQ(block->property("overviewLines").toInt(), c.lines);
+        EXPECT_EQ(overview->isVisible(), c.lines > 0);
+        if (c.lines > 0) {
+            EXPECT_EQ(overview->property("lineCount").toInt(), c.lines);
+            EXPECT_NEAR(overview->height(), c.lines * 17 * 1.5, 1);
+        }
+    }
+
+    // Mid-entrance, slot s is where the ease-out cubic over [0.1 s, 0.1 s + 0.55] puts it.
+    const auto slotOf = [&](const char* name) {
+        return harness.find<QQuickItem>(QString::fromLatin1(name))->parentItem()->parentItem();
+    };
+    block->setProperty("entrance", 0.3);
+    harness.settle();
+    const char* pieces[] = {"copy:title", "copy:meta", "copy:overview"};
+    double previous = 2;
+    for (int s = 0; s < 3; ++s) {
+        SCOPED_TRACE(pieces[s]);
+        QQuickItem* slot = slotOf(pieces[s]);
+        EXPECT_EQ(slot->property("slotIndex").toInt(), s);
+        EXPECT_GT(slot->opacity(), 0);
+        EXPECT_LT(slot->opacity(), previous);
+        previous = slot->opacity();
+    }
+    // 0.3 of [0, 0.55]: the curve at 0.545 lies well past half.
+    EXPECT_GT(slotOf("copy:title")->opacity(), 0.7);
+    block->setProperty("entrance", 0.0);
+    harness.settle();
+    EXPECT_EQ(slotOf("copy:meta")->opacity(), 0);
+
+    // The logo is still looked up: no name for the first 600 ms, then the name.
+    block->setProperty("entrance", 1.0);
+    auto text = [&] { return harness.find<QQuickItem>(QStringLiteral("title-logo:text")); };
+    ASSERT_TRUE(text());
+    EXPECT_FALSE(text()->isVisible());
+    EXPECT_TRUE(QTest::qWaitFor([&] { return text()->isVisible(); }, 2000));
+    // The billboard sets the name wider than its 460 logo box.
+    EXPECT_EQ(harness.find<QQuickItem>(QStringLiteral("copy:title"))->width(), 460);
+    EXPECT_EQ(text()->width(), 580);
+
+    // Without an item there is no copy at all.
+    block->setProperty("item", QVariant());
+    harness.settle();
+    EXPECT_FALSE(block->isVisible());
+}
+
 } // namespace

@@ -328,7 +328,8 @@ TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
             f.harness.settle(50);
             EXPECT_EQ(meta->property("text").toString(), QStringLiteral("Série · 2024 · ★ 7,4"));
             AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::en);
-            EXPECT_GE(meta->y(), f.find(c.heroTitle)->y() + f.find(c.heroTitle)->height());
+            QQuickItem* heroTitle = f.find(c.heroTitle);
+            EXPECT_GE(meta->mapToScene({0, 0}).y(), heroTitle->mapToScene({0, heroTitle->height()}).y() - 0.5);
         }
         f.harness.settle(500);
         f.shot(QStringLiteral("home_screen"), QStringLiteral("%1_feed").arg(c.surface));
@@ -523,6 +524,15 @@ double enterCurve(double t, double begin, double end)
 // What the billboard keeps between frames: its time on a title and the copy's entrance.
 QObject* billboardStateOf(QQuickItem* hero) { return hero->property("billboardState").value<QObject*>(); }
 
+// The opacity a piece is drawn at inside the billboard: its own times that of each piece around it.
+double opacityIn(const QQuickItem* item, const QQuickItem* hero)
+{
+    double opacity = 1;
+    for (; item && item != hero; item = item->parentItem())
+        opacity *= item->opacity();
+    return opacity;
+}
+
 QString itemField(QQuickItem* hero, int index, const char* field)
 {
     QVariant items = hero->property("items");
@@ -550,7 +560,8 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
         const QString shots = QStringLiteral("home_billboard");
         const QString prefix = QLatin1String(reduced ? "reduced_" : "");
 
-        // During the entrance each element is where its own interval of the 820 ms puts it.
+        // During the entrance each element is where its own interval of the 820 ms puts it (its
+        // opacity within its title's copy, which may still be fading in).
         auto sceneY = [&](const char* name) { return f.find(name)->mapToScene({0, 0}).y(); };
         bool sawMiddle = false;
         std::array<double, 4> middleY{};
@@ -565,7 +576,7 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
                     middle = e;
                     for (int i = 0; i < 4; ++i) {
                         QQuickItem* part = f.find(parts[i]);
-                        middleOpacity[i] = part->opacity();
+                        middleOpacity[i] = opacityIn(part, i < 3 ? f.find("desktop-hero:copy") : hero);
                         middleY[i] = sceneY(parts[i]);
                     }
                     f.shot(shots, QStringLiteral("entrance_middle"));

@@ -27,11 +27,10 @@ Column {
     StaggeredEntrance {
         index: 0
         scope: header.entrance
-        TitleLogo {
+        DetailsHeroLayout {
             objectName: "detail:logo"
             width: 520
             height: 112
-            logoWidth: 520
             title: header.title
             logoUrl: header.logo
             logoPending: header.logoPending
