@@ -322,8 +322,12 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
     app->screenshot(QStringLiteral("phone-resumed"));
     leavePlayerByTap(*app);
 
-    // "Where to watch" in the sheet: the streams of both panels; the second plays.
-    app->click(QStringLiteral("detail:sources"));
+    // "Where to watch" in the sheet, opened from the source line under Play, which names the
+    // first stream's panel and counts both: the streams of both panels; the second plays.
+    app->waitUntil(
+        QStringLiteral("the source line counts both panels"),
+        [&] { return app->item(QStringLiteral("detail:source-line")).shown(); }, 60s);
+    app->click(QStringLiteral("detail:source-line"));
     app->waitShown(QStringLiteral("detail:source:1"), 60s);
     app->waitSettled(QStringLiteral("detail:where-to-watch-card"));
     app->screenshot(QStringLiteral("phone-where-to-watch"));

@@ -3,6 +3,7 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic
 import Ostrel.Core
 import Ostrel.Design
 
@@ -141,6 +142,10 @@ FocusScope {
                     kind: "text"
                     icon: "icon.close"
                     text: ""
+                    Accessible.name: L10n.text("Close", "Fermer")
+                    ToolTip.visible: hovered
+                    ToolTip.delay: 300
+                    ToolTip.text: L10n.text("Close", "Fermer")
                     onClicked: sheet.close()
                 }
             }
