@@ -5,6 +5,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Launcher
 
 // The phone's featured title: its poster (its backdrop on a box wider than tall) under a scrim,
 // the title, the rating and kind, and the favourite, Play (Episodes for a series) and More Info.
@@ -29,6 +30,10 @@ Item {
     readonly property bool wide: hero.width >= hero.boxHeight
     readonly property string image: hero.wide ? (hero.item.backdropUrl || "")
                                               : (hero.item.posterUrl || hero.item.backdropUrl || "")
+    // Only a poster is the picture the title's page takes over.
+    readonly property string heroTag: hero.image.length > 0 && hero.image === (hero.item.posterUrl || "")
+                                      && hero.image !== (hero.item.backdropUrl || "")
+                                      ? "ostrel-hero-billboard-" + hero.item.id : ""
 
     signal play(var item)
     signal open(var item)
@@ -45,14 +50,15 @@ Item {
             GradientStop { position: 1; color: "#090B11" }
         }
     }
-    ArtworkImage {
+    HeroArtwork {
         objectName: "mobile-hero:image"
         anchors.fill: parent
         visible: hero.image.length > 0
         source: hero.image
         // The backdrop keeps its upper part in view.
         alignmentPoint: hero.wide ? Qt.point(0, -0.35) : undefined
-        TapHandler { onTapped: hero.open(hero.item) }
+        tag: hero.heroTag
+        onTapped: hero.open(hero.item)
     }
     Rectangle {
         anchors.fill: parent
@@ -130,29 +136,27 @@ Item {
         Item { width: 1; height: 16 }
         Row {
             anchors.horizontalCenter: parent.horizontalCenter
-            spacing: 10
-            DesignButton {
+            spacing: 24
+            HeroIconButton {
                 objectName: "mobile-hero:favorite"
-                kind: "outlined"
+                anchors.verticalCenter: parent.verticalCenter
                 enabled: hero.favoriteEnabled
                 icon: hero.isFavorite ? "icon.check" : "icon.add"
-                text: L10n.text("Favorites", "Favoris")
+                label: L10n.text("Favorites", "Favoris")
                 onClicked: hero.toggleFavorite(hero.item)
             }
-            DesignButton {
+            HeroTextButton {
                 objectName: "mobile-hero:play"
-                kind: "filled"
-                enabled: !hero.playBusy
+                anchors.verticalCenter: parent.verticalCenter
                 busy: hero.playBusy
-                icon: "icon.play"
-                text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
+                label: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
                 onClicked: hero.play(hero.item)
             }
-            DesignButton {
+            HeroIconButton {
                 objectName: "mobile-hero:info"
-                kind: "outlined"
+                anchors.verticalCenter: parent.verticalCenter
                 icon: "icon.info"
-                text: L10n.text("More Info", "Plus d'infos")
+                label: L10n.text("More Info", "Plus d'infos")
                 onClicked: hero.open(hero.item)
             }
         }

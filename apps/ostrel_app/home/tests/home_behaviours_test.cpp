@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QColor>
 #include <QQuickItem>
 #include <QtTest/QTest>
 
@@ -156,6 +157,93 @@ TEST(HeroCopyBlock, TheOverviewTakesTheWholeLinesItsRoomHoldsAndEachSlotFollowsT
     block->setProperty("item", QVariant());
     harness.settle();
     EXPECT_FALSE(block->isVisible());
+}
+
+// The phone hero's parts: the play pill turns a ring in place of its glyph while the start is
+// under way and takes no press then; a round button takes none while disabled; the picture
+// shared with the title's page is decoded at 420, and a tap on it opens.
+TEST(HeroButtons, ThePillTurnsItsRingWhileBusyTheRoundButtonIsOffWhenDisabledAndTheSharedPictureIs420)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Launcher
+        Item {
+            id: root
+            property int plays: 0
+            property int favorites: 0
+            property int taps: 0
+            Column {
+                spacing: 20
+                HeroTextButton { objectName: "play"; label: "Play"; onClicked: root.plays++ }
+                HeroIconButton { objectName: "favorite"; icon: "icon.add"; label: "Favorites"; onClicked: root.favorites++ }
+                HeroArtwork {
+                    objectName: "artwork"
+                    width: 300
+                    height: 450
+                    source: "file:///nowhere/poster.jpg"
+                    onTapped: root.taps++
+                }
+            }
+        })",
+                                 {}, QSize(400, 700)))
+        << harness.errors().toStdString();
+    QObject* root = harness.root();
+    auto* play = harness.find<QQuickItem>(QStringLiteral("play"));
+    auto* favorite = harness.find<QQuickItem>(QStringLiteral("favorite"));
+    auto* artwork = harness.find<QQuickItem>(QStringLiteral("artwork"));
+    auto* ring = harness.find<QQuickItem>(QStringLiteral("hero-text-button:ring"));
+    ASSERT_TRUE(play && favorite && artwork && ring);
+    harness.settle();
+    const auto clickOn = [&](QQuickItem* item) {
+        QTest::mouseClick(harness.window(), Qt::LeftButton, Qt::NoModifier,
+                          item->mapToScene(QPointF(item->width() / 2, 22)).toPoint());
+        harness.settle();
+    };
+
+    struct Case {
+        bool busy;
+        int plays;
+    };
+    for (const Case& c : {Case{false, 2}, Case{true, 2}}) {
+        SCOPED_TRACE(c.busy ? "busy" : "ready");
+        play->setProperty("busy", c.busy);
+        harness.settle();
+        EXPECT_EQ(ring->isVisible(), c.busy);
+        play->forceActiveFocus();
+        harness.sendKey(Qt::Key_Return);
+        harness.settle();
+        clickOn(play);
+        EXPECT_EQ(root->property("plays").toInt(), c.plays);
+    }
+
+    // The round button: its label under a 44 circle; disabled, neither a click nor a key runs it.
+    auto* circle = favorite->findChild<QQuickItem*>(QStringLiteral("hero-icon-button:circle"));
+    ASSERT_TRUE(circle);
+    EXPECT_EQ(circle->width(), 44);
+    EXPECT_GT(favorite->height(), 44 + 6);
+    for (const bool enabled : {true, false}) {
+        SCOPED_TRACE(enabled ? "enabled" : "disabled");
+        favorite->setProperty("enabled", enabled);
+        harness.settle();
+        const int before = root->property("favorites").toInt();
+        clickOn(favorite);
+        favorite->forceActiveFocus();
+        harness.sendKey(Qt::Key_Return);
+        harness.settle();
+        EXPECT_EQ(root->property("favorites").toInt(), before + (enabled ? 2 : 0));
+        EXPECT_NEAR(circle->property("color").value<QColor>().alphaF(), enabled ? 0.08 : 0.04, 0.01);
+    }
+
+    // Untagged, the picture is decoded for its box; tagged, at the 420 the title's page asks for.
+    const int untagged = artwork->property("decodeWidth").toInt();
+    EXPECT_NE(untagged, 420);
+    artwork->setProperty("tag", QStringLiteral("ostrel-hero-billboard-movie:1"));
+    harness.settle();
+    EXPECT_EQ(artwork->property("decodeWidth").toInt(), int(420 * harness.window()->effectiveDevicePixelRatio()));
+    QTest::mouseClick(harness.window(), Qt::LeftButton, Qt::NoModifier, artwork->mapToScene({150, 300}).toPoint());
+    harness.settle();
+    EXPECT_EQ(root->property("taps").toInt(), 1);
 }
 
 } // namespace
