@@ -71,6 +71,7 @@ HomeRowCard {
         Rectangle {
             anchors.fill: parent
             visible: card.phone
+            radius: thumb.radius
             gradient: Gradient {
                 orientation: Gradient.Horizontal
                 GradientStop { position: 0; color: "#171923" }
@@ -82,6 +83,7 @@ HomeRowCard {
             readonly property string image: (card.phone ? card.entry.thumbnailUrl : card.entry.image) || ""
             visible: card.phone ? image.length > 0 : true
             source: image
+            radius: thumb.radius
             fadeDuration: 120
             placeholder: card.phone ? phonePlaceholder : thumbPlaceholder
             error: card.phone ? null : thumbPlaceholder
@@ -89,6 +91,7 @@ HomeRowCard {
         Rectangle {
             anchors.fill: parent
             visible: !card.phone
+            radius: thumb.radius
             gradient: Gradient {
                 GradientStop { position: 0.42; color: "transparent" }
                 GradientStop { position: 1.0; color: Qt.rgba(0.02, 0.02, 0.03, 0.88) }
@@ -98,6 +101,7 @@ HomeRowCard {
         Rectangle {
             anchors.fill: parent
             visible: !card.phone
+            radius: thumb.radius
             color: "black"
             opacity: card.lit || card.busy ? 0.3 : 0
             Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(180) } }

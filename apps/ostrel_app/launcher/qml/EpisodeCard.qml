@@ -38,6 +38,7 @@ HeaderActionButton {
             anchors.fill: parent
             source: card.still
             fit: "cover"
+            radius: 12
             fadeDuration: 120
             placeholder: stillPlaceholder
             error: stillPlaceholder
@@ -46,10 +47,12 @@ HeaderActionButton {
             objectName: "episode-watched:" + card.episode
             anchors.fill: parent
             visible: card.watched
+            radius: 12
             color: Qt.rgba(Theme.backdrop.r, Theme.backdrop.g, Theme.backdrop.b, 0.6)
         }
         Rectangle {
             anchors.fill: parent
+            radius: 12
             color: "black"
             opacity: card.active ? 0.25 : 0
             Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(180) } }

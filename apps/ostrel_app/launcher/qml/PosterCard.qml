@@ -31,6 +31,7 @@ HeaderActionButton {
                 anchors.fill: parent
                 source: card.item.posterUrl || ""
                 fit: "cover"
+                radius: 12
                 fadeDuration: 120
                 placeholder: posterPlaceholder
                 error: posterPlaceholder

@@ -63,6 +63,7 @@ HeaderActionButton {
             anchors.fill: parent
             source: card.poster
             fit: "cover"
+            radius: 12
             fadeDuration: 120
             placeholder: posterPlaceholder
             error: posterPlaceholder
