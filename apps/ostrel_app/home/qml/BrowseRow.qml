@@ -5,6 +5,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Design
 import Ostrel.Design.Focus
+import Ostrel.Core
 import Ostrel.Home
 import Ostrel.Titles
 
@@ -114,18 +115,53 @@ Item {
         }
     }
 
+    // A film or series of the feed, the sources or the favourites: its poster over its title and
+    // a line of kind and year; without a poster, or while it cannot be had, the kind's icon.
     Component {
         id: posterTile
-        CardTile {
+        BrowseCard {
             id: tile
-            HomeCard {
-                item: tile.modelData
-                posterHeight: 255
-                tileFocused: tile.focused
-                busy: row.busyId.length > 0 && row.busyId === tile.modelData.id
-                activeFocusOnTab: false
-                focus: false
-                onActivated: tile.activated()
+            required property var modelData
+            required property int index
+            readonly property string picture: tile.modelData.posterUrl || tile.modelData.backdropUrl || ""
+            objectName: "tv-card:" + tile.modelData.id
+            focusKey: row.objectName + ":" + tile.index
+            autofocus: row.autofocusFirst && tile.index === 0
+            entryPriority: row.autofocusFirst && tile.index === 0 ? 50 : 0
+            revealMargin: 30
+            width: 170
+            height: strip.height
+            captionRoom: tile.height - tile.width * 3 / 2
+            title: tile.modelData.title || ""
+            subtitle: [tile.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+                       tile.modelData.year || ""].filter((part) => part.length > 0).join(" · ")
+            image: ArtworkImage {
+                visible: tile.picture.length > 0
+                source: tile.picture
+                fit: "cover"
+                fadeDuration: 120
+                placeholder: null
+            }
+            imageFallback: Item {
+                Icon {
+                    anchors.centerIn: parent
+                    width: 46
+                    height: 46
+                    name: tile.modelData.mediaType === "tv" ? "icon.live" : "icon.film"
+                    color: Theme.white40
+                }
+            }
+            overlay: Rectangle {
+                visible: row.busyId.length > 0 && row.busyId === tile.modelData.id
+                color: Qt.rgba(0, 0, 0, 0.45)
+                LoadingIndicator { anchors.centerIn: parent; width: 28; height: 28 }
+            }
+            onActivated: row.activated(tile.modelData)
+            onFocusedChanged: {
+                if (!tile.focused)
+                    return
+                strip.reveal(tile)
+                row.cardFocused(tile.modelData)
             }
         }
     }

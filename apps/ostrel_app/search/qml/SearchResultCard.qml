@@ -3,53 +3,46 @@
 
 import QtQuick
 import Ostrel.Design
-import Ostrel.Design.Focus
+import Ostrel.Titles
 
 // One film or series of the search results: the poster (else the backdrop, else the title's
 // first letter), the title and its subtitle, and the in-catalogue badge when the user's sources
 // hold it. "compact" is the phone's poster card, the title over the picture; "tv" the remote's.
-FocusableTile {
+BrowseCard {
     id: card
 
     // A card of SearchResultsModel: id, title, subtitle, poster, backdrop, local, badge.
     property var item: ({})
     property string layout: "desktop"
     readonly property bool compact: card.layout === "compact"
-    readonly property real pictureHeight: card.compact ? card.height : card.height - 52
     readonly property string picture: (card.item.poster || "").length > 0 ? card.item.poster : (card.item.backdrop || "")
 
     signal contextMenuRequested(real x, real y)
 
     objectName: "search:" + (card.item.id || "")
-    focusId: "search:" + (card.item.id || "")
-    radius: 14
-
-    Rectangle {
-        id: frame
-        width: card.width
-        height: card.pictureHeight
+    focusKey: "search:" + (card.item.id || "")
+    title: card.item.title || ""
+    subtitle: card.item.subtitle || ""
+    captionRoom: card.compact ? 0 : 52
+    image: ArtworkImage {
+        visible: card.picture.length > 0
+        source: card.picture
         radius: 14
-        color: "#12141D"
-        clip: true
+        fit: "cover"
+        fadeDuration: 120
+        placeholder: null
+    }
+    imageFallback: Item {
         Text {
             textFormat: Text.PlainText
             anchors.centerIn: parent
-            visible: art.status !== ArtworkImageItem.Ready
-            text: (card.item.title || "").length > 0 ? card.item.title.charAt(0).toUpperCase() : "?"
+            text: card.title.length > 0 ? card.title.charAt(0).toUpperCase() : "?"
             color: Theme.white40
-            font.pixelSize: Math.round(frame.width * 0.3)
+            font.pixelSize: Math.round(card.width * 0.3)
             font.bold: true
         }
-        ArtworkImage {
-            id: art
-            anchors.fill: parent
-            visible: card.picture.length > 0
-            source: card.picture
-            radius: frame.radius
-            fit: "cover"
-            fadeDuration: 120
-            placeholder: null
-        }
+    }
+    overlay: Item {
         Rectangle {
             anchors.left: parent.left
             anchors.right: parent.right
@@ -71,7 +64,7 @@ FocusableTile {
             Text {
                 textFormat: Text.PlainText
                 width: parent.width
-                text: card.item.title || ""
+                text: card.title
                 color: "white"
                 font.bold: true
                 elide: Text.ElideRight
@@ -81,7 +74,7 @@ FocusableTile {
             Text {
                 textFormat: Text.PlainText
                 width: parent.width
-                text: card.item.subtitle || ""
+                text: card.subtitle
                 color: Theme.white70
                 font.pixelSize: 12
                 elide: Text.ElideRight
@@ -93,29 +86,6 @@ FocusableTile {
             y: 8
             visible: card.item.local === true
             text: card.item.badge || ""
-        }
-    }
-    Column {
-        visible: !card.compact
-        y: card.pictureHeight + 8
-        width: card.width
-        spacing: 2
-        Text {
-            textFormat: Text.PlainText
-            objectName: "search:card-title"
-            width: parent.width
-            text: card.item.title || ""
-            color: Theme.textPrimary
-            font.bold: true
-            elide: Text.ElideRight
-        }
-        Text {
-            textFormat: Text.PlainText
-            width: parent.width
-            text: card.item.subtitle || ""
-            color: Theme.white70
-            font.pixelSize: 13
-            elide: Text.ElideRight
         }
     }
     TapHandler {

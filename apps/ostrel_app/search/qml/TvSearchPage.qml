@@ -65,6 +65,9 @@ FocusScope {
         }
         Flow {
             width: section.width
+            // Room for a focused card, which grows, inside the clipped results.
+            leftPadding: 8
+            rightPadding: 8
             spacing: 16
             Repeater {
                 model: section.items

@@ -330,6 +330,76 @@ TEST(SearchScreens, TheDesktopCardMenuKeepsItsClicksFromTheCardsUnderIt)
     EXPECT_FALSE(series->hasActiveFocus());
 }
 
+// On TV a result card shows its poster once it has come, and the first letter of its title
+// while it has none or when its poster cannot be had; the focused card grows.
+TEST(SearchScreens, OnTvACardShowsItsPosterElseTheFirstLetterOfItsTitle)
+{
+    const QString test = QStringLiteral("SearchScreens.OnTvACardShowsItsPosterElseTheFirstLetterOfItsTitle");
+    SearchWorld world;
+    world.server.route("GET", "/tmdb/search/multi", FakeResponse::json(R"({"results": [
+        {"media_type": "movie", "id": 9101, "title": "The Silent Harbour", "release_date": "2010-02-15",
+         "poster_path": "/poster9101.png"},
+        {"media_type": "movie", "id": 9102, "title": "Copper Harbour", "release_date": "2001-03-15"},
+        {"media_type": "movie", "id": 9103, "title": "Lost Harbour", "release_date": "2003-03-15",
+         "poster_path": "/missing9103.png"}]})"));
+    const FakeResponse poster = [&] {
+        QImage picture(342, 513, QImage::Format_RGB32);
+        picture.fill(QColor("#3A6EA5"));
+        FakeResponse answer;
+        answer.contentType = "image/png";
+        QBuffer buffer(&answer.body);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "PNG");
+        return answer;
+    }();
+    world.server.route("GET", "/t/p/*", [poster](const test::RecordedRequest& r) {
+        return r.path.contains(QLatin1String("missing")) ? FakeResponse::json("{}", 404) : poster;
+    });
+    auto http = std::make_shared<HttpClient>();
+    RecordingReporter reporter;
+    LiveScreensFixture f(AppSurface::tv,
+                         std::make_shared<LiveCatalogStore>(CatalogStoreBase::fixedDirectory(world.dir.path())),
+                         oneSource, world.overrides(http, reporter));
+    ASSERT_TRUE(useSurface(f, "tv"));
+    ASSERT_TRUE(f.harness.loadData(searchScene("tv", "harbour"), {}, QSize(1280, 720)))
+        << qPrintable(f.harness.errors());
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("search:movie:9103"); })) << qPrintable(f.harness.errors());
+    const auto partOf = [](QQuickItem* card, const char* name) {
+        const QList<QQuickItem*> parts = card->findChildren<QQuickItem*>(QString::fromLatin1(name));
+        return parts.isEmpty() ? nullptr : parts.first();
+    };
+    struct Case {
+        const char* card;
+        int imageStatus; // of the artwork: 0 none, 2 ready, 3 failed
+        const char* letter;
+    } cases[] = {{"search:movie:9101", 2, nullptr}, {"search:movie:9102", 0, "C"}, {"search:movie:9103", 3, "L"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.card);
+        QQuickItem* card = f.find(QString::fromLatin1(c.card));
+        ASSERT_TRUE(card);
+        const auto part = [&](const char* name) {
+            return qobject_cast<QQuickItem*>(card->property(name).value<QObject*>());
+        };
+        ASSERT_TRUE(part("image") && part("imageFallback"));
+        const auto status = [&] { return part("image")->property("status").toInt(); };
+        ASSERT_TRUE(f.waitUntil([&] { return status() == c.imageStatus; })) << status();
+        f.harness.settle(20);
+        QQuickItem* fallback = part("imageFallback");
+        EXPECT_EQ(fallback->isVisible(), c.letter != nullptr);
+        if (!c.letter)
+            continue;
+        const QList<QQuickItem*> texts = fallback->findChildren<QQuickItem*>();
+        ASSERT_FALSE(texts.isEmpty());
+        EXPECT_EQ(texts.first()->property("text").toString(), QString::fromLatin1(c.letter));
+    }
+    QQuickItem* card = f.find("search:movie:9102");
+    card->forceActiveFocus();
+    f.harness.settle(300);
+    QQuickItem* picture = partOf(card, "browse-card:picture");
+    EXPECT_NEAR(picture->mapRectToScene(picture->boundingRect()).width() / picture->width(), 1.08, 0.001);
+    f.shot(test, "cards");
+}
+
 // A desktop card focused 280 ms asks for its details ahead of the click; a focus that moves on
 // sooner asks nothing, nor does a title of the sources alone.
 TEST(SearchScreens, AFocusedDesktopCardPrefetchesItsDetailsAfter280ms)
