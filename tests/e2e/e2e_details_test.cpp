@@ -233,6 +233,13 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
         QStringLiteral("the TV page offers Resume"),
         [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Resume"); }, 60s);
     app->waitSettled(QStringLiteral("detail:play"));
+    // The film's picture is drawn by the shell's backdrop layer behind the page.
+    app->waitUntil(QStringLiteral("the shell draws the film's backdrop"), [&] {
+        for (const E2eItem& drawn : app->items(QStringLiteral("tv-shell:backdrop:")))
+            if (!drawn.name().endsWith(QStringLiteral(":none")) && drawn.shown())
+                return !app->item(QStringLiteral("detail:backdrop")).shown();
+        return false;
+    });
     app->screenshot(QStringLiteral("tv-film-resume"));
     // Cleared after the question, the page offers Play again.
     app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("detail:clearProgress"));

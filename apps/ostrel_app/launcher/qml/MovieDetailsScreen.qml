@@ -80,8 +80,10 @@ FocusScope {
 
     Keys.onEscapePressed: function(event) { event.accepted = false }
 
+    // On TV the shell's background layers show through: the page's artwork shades them.
     Rectangle {
         anchors.fill: parent
+        visible: !page.tv
         color: Theme.backdrop
     }
 
@@ -100,8 +102,10 @@ FocusScope {
             shown.surface = Qt.binding(() => page.surface)
             shown.backdrop = Qt.binding(() => page.backdrop)
             shown.hero = Qt.binding(() => page.hero)
-            if (page.tv)
+            if (page.tv) {
                 shown.routePage = Qt.binding(() => page.route.page || null)
+                shown.routeAnimation = Qt.binding(() => page.route.animation || null)
+            }
             if (page.mobile)
                 shown.safeBottom = Qt.binding(() => page.route.page ? (page.route.page.safeBottom || 0) : 0)
             shown.back.connect(page.goBack)

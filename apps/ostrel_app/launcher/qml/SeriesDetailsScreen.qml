@@ -115,8 +115,10 @@ FocusScope {
             page.navigator.goToLocation("/home")
     }
 
+    // On TV the shell's background layers show through: the page's artwork shades them.
     Rectangle {
         anchors.fill: parent
+        visible: !page.tv
         color: Theme.backdrop
     }
 
@@ -141,6 +143,7 @@ FocusScope {
             const shown = tvBody.item
             shown.backdrop = Qt.binding(() => page.backdrop)
             shown.routePage = Qt.binding(() => page.route.page || null)
+            shown.routeAnimation = Qt.binding(() => page.route.animation || null)
             shown.focusToRestore = Qt.binding(() => page.episodeFocusToRestore)
             shown.episodeOptions.connect(index => page.showTvEpisodeOptions(index))
             shown.clearAsked.connect(() => clearConfirm.confirmClearProgress(() => page.series.clearSeriesProgress()))

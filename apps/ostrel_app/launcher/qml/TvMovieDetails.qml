@@ -23,6 +23,7 @@ Item {
 
     // The page's route entry, whose entrance and leaving the reveal follows.
     property var routePage: null
+    property RouteAnimation routeAnimation: null
     // The page's bodies by phase, over its backdrop. The reveal: the title area's blocks by
     // steps 0 to 3, the sections at step 4, all following the artwork's 700 ms run.
     DetailsArtwork {
@@ -30,7 +31,9 @@ Item {
         anchors.fill: parent
         status: layout.details.status
         routePage: layout.routePage
-        backdrop: layout.backdrop
+        routeAnimation: layout.routeAnimation
+        // The route's picture, else the details' backdrop, else their poster.
+        backdrop: layout.backdrop.length > 0 ? layout.backdrop : layout.details.poster
 
         loadingContent: FilmDetailsTvLoading {
             anchors.fill: parent

@@ -17,6 +17,7 @@ Item {
     property string backdrop
     // The page's route entry, whose entrance and leaving the reveal follows.
     property var routePage: null
+    property RouteAnimation routeAnimation: null
     // The card an episode option was chosen from: the card made again for it takes the keys back.
     property string focusToRestore
     signal episodeOptions(int index)
@@ -30,7 +31,9 @@ Item {
         anchors.fill: parent
         status: layout.series.status
         routePage: layout.routePage
-        backdrop: layout.backdrop
+        routeAnimation: layout.routeAnimation
+        // The route's picture, else the details' backdrop, else their poster.
+        backdrop: layout.backdrop.length > 0 ? layout.backdrop : layout.series.poster
 
         errorContent: StatePanel {
             objectName: "detail:error"

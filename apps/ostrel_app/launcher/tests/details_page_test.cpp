@@ -512,7 +512,7 @@ TEST(DetailsPage, OnTvTheFilmPageLoadsBehindPlaceholdersInThePagesShape)
     EXPECT_TRUE(run.waitUntil([&] { return !skeleton->isVisible(); }));
 }
 
-// On TV the backdrop layer is handed the film's backdrop, and without one its fallback key.
+// On TV the backdrop layer is handed the film's backdrop, else its poster, else its fallback key.
 TEST(DetailsPage, OnTvTheBackdropLayerHoldsTheBackdropOrItsFallbackKey)
 {
     struct Case {
@@ -521,8 +521,15 @@ TEST(DetailsPage, OnTvTheBackdropLayerHoldsTheBackdropOrItsFallbackKey)
     };
     QByteArray withBackdrop(kFilm);
     withBackdrop.replace("\"runtime\"", "\"backdrop_path\": \"/wide.jpg\", \"runtime\"");
+    // Without a backdrop the poster stands in.
+    QByteArray withPoster(kFilm);
+    withPoster.replace("\"runtime\"", "\"poster_path\": \"/tall.jpg\", \"runtime\"");
+    QByteArray withBoth(withBackdrop);
+    withBoth.replace("\"runtime\"", "\"poster_path\": \"/tall.jpg\", \"runtime\"");
     const QList<Case> cases = {{QByteArray(kFilm), QStringLiteral("detail:art:none")},
-                               {withBackdrop, QStringLiteral("/wide.jpg")}};
+                               {withBackdrop, QStringLiteral("/wide.jpg")},
+                               {withPoster, QStringLiteral("/tall.jpg")},
+                               {withBoth, QStringLiteral("/wide.jpg")}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.key.toStdString());
         TempDir files;

@@ -52,6 +52,8 @@ Item {
     readonly property bool backdropHanded: artwork.keptBackdrop.length > 0 || !artwork.loading
 
     property var routePage: null
+    // The page's route as the TV shell's background layers follow it.
+    property RouteAnimation routeAnimation: null
     property real fade: 0
     property real accent: 0
     property bool entranceStarted: false
@@ -99,10 +101,10 @@ Item {
 
     DetailsBackdropLayer {
         objectName: "tv-detail:backdrop-layer"
-        width: artwork.width
         source: artwork.keptBackdrop
         handed: artwork.backdropHanded
         heroHeight: artwork.heroHeight
+        routeAnimation: artwork.routeAnimation
     }
 
     // The bodies, stacked to fill the page: the one of the current phase comes in as the one

@@ -260,6 +260,99 @@ TEST(DetailsArtwork, ShowsTheBodyOfItsPhaseCrossFadingFromThePreviousOne)
     }
 }
 
+// Under the TV shell the artwork's picture is the shell's: after the frame it is handed to the
+// shell's backdrop layer, with the page's route, and its address to the ambient backdrop; the
+// page draws only its shades. Outside the shell the page draws the picture itself.
+TEST(DetailsArtwork, UnderTheTvShellHandsItsBackdropToTheShellsLayersWithThePagesRoute)
+{
+    struct Case {
+        const char* status;
+        const char* backdrop;
+        bool entry;
+        const char* key;
+        const char* image;
+        const char* ambient;
+    };
+    const Case cases[] = {
+        {"loading", "", true, nullptr, nullptr, nullptr},
+        {"loading", "file:///wide.jpg", true, "file:///wide.jpg", "file:///wide.jpg", "file:///wide.jpg"},
+        {"ready", "", true, "detail:art:none", nullptr, nullptr},
+        {"error", "file:///wide.jpg", true, "file:///wide.jpg", "file:///wide.jpg", "file:///wide.jpg"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.status) + " " + c.backdrop);
+        test::QmlHarness harness;
+        ASSERT_TRUE(
+            harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Design
+            import Ostrel.Titles
+            Item {
+                id: root
+                property alias backdrops: backdrops
+                property alias ambient: ambient
+                property alias route: route
+                property string status
+                property string backdrop
+                KeyedAnimationRegistry { id: backdrops }
+                TvAmbientRegistry { id: ambient }
+                RouteAnimation { id: route }
+                TvShellScope.backdrop: backdrops
+                TvShellScope.ambient: ambient
+                DetailsArtwork {
+                    objectName: "artwork"
+                    anchors.fill: parent
+                    status: root.status
+                    backdrop: root.backdrop
+                    routeAnimation: route
+                }
+            })",
+                             {{"status", QString::fromLatin1(c.status)}, {"backdrop", QString::fromLatin1(c.backdrop)}},
+                             QSize(1280, 720)))
+            << harness.errors().toStdString();
+        auto* backdrops = harness.root()->property("backdrops").value<KeyedAnimationRegistry*>();
+        auto* ambient = harness.root()->property("ambient").value<TvAmbientRegistry*>();
+        auto* route = harness.root()->property("route").value<RouteAnimation*>();
+        ASSERT_TRUE(backdrops && ambient && route);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return backdrops->entryCount() == 1; }, 2000));
+        const QVariantMap entry = backdrops->entries().first().toMap();
+        EXPECT_EQ(entry.value("animation").value<QObject*>(), route) << "the entry follows the page's route";
+        const QVariantMap drawn = entry.value("backdrop").toMap();
+        if (!c.key) {
+            EXPECT_FALSE(entry.value("backdrop").isValid()) << "nothing handed while loading without a picture";
+        } else {
+            EXPECT_EQ(drawn.value("key").toString(), QString::fromLatin1(c.key));
+            EXPECT_EQ(drawn.value("image").toString(), QString::fromLatin1(c.image ? c.image : ""));
+            EXPECT_NEAR(drawn.value("heroHeight").toDouble(), 0.63 * 720, 0.01);
+        }
+        EXPECT_EQ(ambient->hasSelection() && ambient->currentKey().isValid(), c.ambient != nullptr);
+        if (c.ambient)
+            EXPECT_EQ(ambient->currentValue().toString(), QString::fromLatin1(c.ambient));
+        auto* picture = harness.find<QQuickItem>(QStringLiteral("detail:backdrop"));
+        ASSERT_TRUE(picture);
+        EXPECT_FALSE(picture->isVisible()) << "the shell draws the picture";
+
+        // Leaving the page takes its entries away.
+        delete harness.find<QQuickItem>(QStringLiteral("artwork"));
+        EXPECT_EQ(backdrops->entryCount(), 0);
+        EXPECT_FALSE(ambient->hasSelection());
+    }
+
+    // Without a shell the page draws its picture.
+    test::QmlHarness alone;
+    ASSERT_TRUE(alone.loadData(R"(
+        import QtQuick
+        import Ostrel.Titles
+        DetailsArtwork { width: 1280; height: 720; status: "ready"; backdrop: "file:///wide.jpg" })",
+                               {}, QSize(1280, 720)))
+        << alone.errors().toStdString();
+    auto* picture = alone.find<QQuickItem>(QStringLiteral("detail:backdrop"));
+    ASSERT_TRUE(picture);
+    alone.settle();
+    EXPECT_TRUE(picture->isVisible());
+    EXPECT_EQ(picture->property("source").toString(), QStringLiteral("file:///wide.jpg"));
+}
+
 TEST(SeasonStrip, ItsOffsetIsKeptWithThePagesBackdropEntry)
 {
     test::QmlHarness harness;
