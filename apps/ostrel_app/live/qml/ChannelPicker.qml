@@ -118,7 +118,13 @@ Item {
         // Slides in from one panel width to the left once shown.
         property bool shown: false
         x: shown ? 0 : -width
-        Component.onCompleted: shown = true
+        Component.onCompleted: {
+            // On TV the panel is drawn for TV.
+            const root = SurfaceHelpers.wrapForTvSurface(overlay, panel)
+            if (root !== panel)
+                root.objectName = "live:picker-tv-root"
+            shown = true
+        }
         Behavior on x { NumberAnimation { duration: 260; easing.type: Easing.Bezier; easing.bezierCurve: [0.215, 0.61, 0.355, 1.0, 1, 1] } }
 
         // Solid under the columns, fading out towards the right edge.

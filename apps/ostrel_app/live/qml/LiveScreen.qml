@@ -208,6 +208,10 @@ Item {
     function openGroupsManager() {
         groupsDialog.visible = true
         groupsLoader.setSource("LiveGroupsEditor.qml", { surface: page.screen.surface })
+        // On TV the editor is drawn for TV.
+        const root = SurfaceHelpers.wrapForTvSurface(page, groupsLoader)
+        if (root !== groupsLoader)
+            root.objectName = "live:groups-tv-root"
     }
 
     // "Manage groups": the editor over the page; its changes reach the page through the group list.

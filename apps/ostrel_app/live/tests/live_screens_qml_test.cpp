@@ -4,6 +4,7 @@
 #include "live/tests/live_screens_fixture.h"
 
 #include "core/app_toasts.h"
+#include "design_theme.h"
 #include "live/channel_picker_model.h"
 #include "live/live_channel_start.h"
 #include "live/live_groups_editor_model.h"
@@ -70,6 +71,15 @@ QString panelOf(LiveScreensFixture& f)
 {
     auto* model = qobject_cast<LiveScreenModel*>(f.harness.root()->property("model").value<QObject*>());
     return model ? model->panel() : QString();
+}
+
+// True when `item` lies under the root that marks a subtree drawn for the TV surface.
+bool underTvSurfaceRoot(const QQuickItem* item)
+{
+    for (const QQuickItem* at = item ? item->parentItem() : nullptr; at; at = at->parentItem())
+        if (at->property("tvSurfaceRoot").toBool())
+            return true;
+    return false;
 }
 
 TEST_F(LiveScreensTest, PanelsComeInTheirOrder)
@@ -194,6 +204,7 @@ TEST_F(LiveScreensTest, PickerRowsNameChannelsAsThePlayersCardDoes)
     EXPECT_EQ(names, (QStringList{"TF1", "France 2", "Arte"}));
     QQuickItem* panel = f.find(QStringLiteral("live:picker-panel"));
     ASSERT_TRUE(f.waitUntil([&] { return panel->x() == 0; }));
+    EXPECT_FALSE(underTvSurfaceRoot(panel)) << "off TV the panel is left as it is";
     f.harness.settle(20);
     f.shot(QStringLiteral("LiveScreensTest.PickerRowsNameChannelsAsThePlayersCardDoes"), QStringLiteral("rows"));
 }
@@ -308,6 +319,8 @@ TEST_F(LiveScreensTest, EachSurfaceLaysOutTheLivePage)
     for (const AppSurface surface : {AppSurface::tv, AppSurface::desktop, AppSurface::mobile}) {
         LogCapture log;
         LiveScreensFixture f(surface, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+        // The app's theme follows its surface.
+        DesignContext::of(&f.harness.engine())->theme()->setSurface(f.surfaceName);
         ASSERT_TRUE(f.load("LiveScreen")) << qPrintable(f.harness.errors());
         ASSERT_TRUE(f.waitUntil([&] { return panelOf(f) == QStringLiteral("ready"); }));
         const QString name = surface == AppSurface::tv        ? QStringLiteral("tv")
@@ -342,6 +355,16 @@ TEST_F(LiveScreensTest, EachSurfaceLaysOutTheLivePage)
         }
         f.advance(400);
         f.shot(QStringLiteral("LiveScreensTest.EachSurfaceLaysOutTheLivePage"), name);
+        // "Manage groups": on TV the editor is drawn for TV, in a box 760 wide; elsewhere as it is.
+        QMetaObject::invokeMethod(f.harness.root(), "openGroupsManager");
+        const QString box =
+            surface == AppSurface::mobile ? QStringLiteral("live:groups-sheet") : QStringLiteral("live:groups-box");
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible(box); })) << qPrintable(name);
+        if (surface != AppSurface::mobile)
+            EXPECT_EQ(f.find(box)->width(), surface == AppSurface::tv ? 760 : 600) << qPrintable(name);
+        ASSERT_TRUE(f.waitUntil([&] { return f.find(QStringLiteral("live-groups:editor")) != nullptr; }));
+        EXPECT_EQ(underTvSurfaceRoot(f.find(QStringLiteral("live-groups:editor"))), surface == AppSurface::tv)
+            << qPrintable(name);
         EXPECT_EQ(qtWarnings(log), QStringList()) << qPrintable(name);
     }
 }
@@ -1214,6 +1237,7 @@ TEST_F(LiveScreensTest, OnTvThePlayersPickerWalksBetweenItsColumnsByKeysAndGives
 {
     // As the app root lays them out: the player inside the TV focus root, the modal layer above it.
     LiveScreensFixture f(AppSurface::tv, s_catalog, [] { return oneSource(SourceIndexState::ready); });
+    DesignContext::of(&f.harness.engine())->theme()->setSurface(QStringLiteral("tv"));
     ASSERT_TRUE(f.harness.loadData(R"(
 import QtQuick
 import Ostrel.Design.Focus
@@ -1256,6 +1280,7 @@ Item {
     ASSERT_TRUE(f.waitUntil([&] { return qobject_cast<QAbstractItemModel*>(picker->channels())->rowCount() == 2000; }));
     QQuickItem* panel = f.find(QStringLiteral("live:picker-panel"));
     ASSERT_TRUE(f.waitUntil([&] { return panel->x() == 0; }));
+    EXPECT_TRUE(underTvSurfaceRoot(panel)) << "on TV the panel is drawn for TV";
 
     const auto focusedName = [&] {
         QQuickItem* item = f.harness.window()->activeFocusItem();
