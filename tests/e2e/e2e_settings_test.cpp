@@ -642,6 +642,9 @@ TEST_F(EndToEnd, TheAudioLanguageChosenInTheSettingsPicksTheTrackOfTheNextFilm)
     app->waitText(QStringLiteral("English"));
     chooseFrench(QStringLiteral("chooser-mobile"));
     app->screenshot(QStringLiteral("french-set-mobile"));
+    // The page header's back control, at the start of its row, leads back to the index.
+    app->click(QStringLiteral("settings-subpage:back"));
+    app->waitShown(QStringLiteral("route:settings"));
     app->click(app->items(QStringLiteral("mobile-nav-item-")).first().name());
     openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"), QStringLiteral("mobile:search"));
     playsIn(QStringLiteral("fre"), QStringLiteral("player:overlay-audio"), QStringLiteral("french-mobile"));
