@@ -253,6 +253,33 @@ TEST_F(Components, AFocusRingFramesItsContentOutsideOrInsideItsEdge)
     }
 }
 
+// A deferred child shows unless it is pending and not yet revealed; while held back the box is empty.
+TEST_F(Components, ADeferredRevealHoldsItsChildOnlyWhilePendingAndNotYetRevealed)
+{
+    load(R"(
+        DeferredReveal {
+            objectName: "reveal"
+            Rectangle { objectName: "child"; width: 120; height: 40 }
+        }
+    )");
+    struct Case {
+        bool pending;
+        bool revealed;
+        bool shown;
+    };
+    for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true},
+                          Case{false, true, true}}) {
+        SCOPED_TRACE(testing::Message() << "pending " << c.pending << " revealed " << c.revealed);
+        QQuickItem* reveal = find("reveal");
+        reveal->setProperty("pending", c.pending);
+        reveal->setProperty("revealed", c.revealed);
+        h.qml.settle();
+        EXPECT_EQ(find("child")->isVisible(), c.shown);
+        EXPECT_EQ(reveal->implicitWidth(), c.shown ? 120 : 0);
+        EXPECT_EQ(reveal->implicitHeight(), c.shown ? 40 : 0);
+    }
+}
+
 TEST_F(Components, EntranceShowsAtOnceWhenItsRouteHadArrivedAndFollowsOneThatRuns)
 {
     load(R"(

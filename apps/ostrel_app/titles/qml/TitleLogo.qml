@@ -19,7 +19,7 @@ Item {
     readonly property bool logoFailed: image.failed
     readonly property bool showsLogo: logo.logoUrl.length > 0 && !logo.logoFailed
     // A logo that fails shows the text at once.
-    readonly property bool showsText: !logo.showsLogo && (fallback.textFallbackAllowed || logo.logoFailed)
+    readonly property bool showsText: !logo.showsLogo && textReveal.showsChild
 
     implicitWidth: logo.logoWidth
     implicitHeight: 80
@@ -42,22 +42,29 @@ Item {
         verticalAlignment: Image.AlignBottom
     }
 
-    Text {
-        textFormat: Text.PlainText
-        objectName: "title-logo:text"
-        visible: logo.showsText
-        anchors.bottom: parent.bottom
-        width: logo.textWidth
-        text: logo.title
-        color: "white"
-        // The theme's display face, as every heading of the app.
-        font.family: Theme.display1.font.family
-        font.pixelSize: 40
-        font.weight: Font.Bold
-        wrapMode: Text.WordWrap
-        maximumLineCount: logo.maxLines
-        elide: Text.ElideRight
-        fontSizeMode: Text.HorizontalFit
-        minimumPixelSize: 16
+    // While the logo is looked up, the title waits its 600 ms before it stands in.
+    DeferredReveal {
+        id: textReveal
+        anchors.fill: parent
+        visible: !logo.showsLogo
+        pending: logo.logoPending
+        revealed: fallback.textFallbackAllowed || logo.logoFailed
+        Text {
+            textFormat: Text.PlainText
+            objectName: "title-logo:text"
+            anchors.bottom: parent.bottom
+            width: logo.textWidth
+            text: logo.title
+            color: "white"
+            // The theme's display face, as every heading of the app.
+            font.family: Theme.display1.font.family
+            font.pixelSize: 40
+            font.weight: Font.Bold
+            wrapMode: Text.WordWrap
+            maximumLineCount: logo.maxLines
+            elide: Text.ElideRight
+            fontSizeMode: Text.HorizontalFit
+            minimumPixelSize: 16
+        }
     }
 }
