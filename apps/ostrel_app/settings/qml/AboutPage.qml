@@ -4,6 +4,7 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Design.Focus
 import Ostrel.Settings
 import Ostrel.Updates
 
@@ -89,24 +90,25 @@ SettingsPage {
         SettingsGroup {
             width: parent.width
             padding: 4
-            ListRow {
+            SettingsSectionTile {
                 objectName: "about:discord"
                 focusId: "about:discord"
                 width: parent.width
                 title: "Discord"
                 subtitle: page.discordText
-                divider: true
                 leading: Component { Icon { width: 20; height: 20; name: "icon.sync"; color: Theme.white70 } }
                 trailing: Component { Icon { width: 18; height: 18; name: "icon.external"; color: Theme.white40 } }
                 onActivated: page.invite.showDiscordInviteDialog()
             }
-            SettingsRow {
+            SettingsSectionTile {
+                objectName: "about:legal"
+                focusId: "about:legal"
                 width: parent.width
-                key: "about:legal"
-                icon: "icon.info"
                 title: page.legalTitle
                 subtitle: page.legalText
-                onTriggered: page.route.openInPlace ? page.route.openInPlace("/settings/legal") : page.push("/settings/legal")
+                isLast: true
+                leading: Component { Icon { width: 20; height: 20; name: "icon.info"; color: Theme.white70 } }
+                onActivated: page.route.openInPlace ? page.route.openInPlace("/settings/legal") : page.push("/settings/legal")
             }
         }
     }

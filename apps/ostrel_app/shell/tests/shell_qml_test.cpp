@@ -1094,6 +1094,28 @@ TEST(Shells, PagesUnderASettledPageAreNotDrawnAndOnlyTheTopOfADeepLocationEnters
         auto* layer = fill->findChild<QQuickItem*>(QStringLiteral("page-backdrop:layer"));
         ASSERT_TRUE(layer);
         EXPECT_EQ(layer->isVisible(), surface == AppSurface::tv);
+        if (surface != AppSurface::tv) {
+            // The page's rows are section tiles: a divider under each but the last.
+            for (const auto& [name, divided] : {std::pair{"about:discord", true}, std::pair{"about:legal", false}}) {
+                SCOPED_TRACE(name);
+                QQuickItem* row = nullptr;
+                for (QQuickItem* item : top->findChildren<QQuickItem*>(QString::fromLatin1(name)))
+                    if (item->isVisible())
+                        row = item;
+                ASSERT_TRUE(row && row->inherits("ostrel::FocusItemCore"));
+                QQuickItem* divider = nullptr;
+                const std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
+                    for (QQuickItem* child : at->childItems()) {
+                        if (child->objectName() == QLatin1String("section-divider"))
+                            divider = child;
+                        look(child);
+                    }
+                };
+                look(row);
+                ASSERT_TRUE(divider);
+                EXPECT_EQ(divider->isVisible(), divided);
+            }
+        }
         shell.shot(QStringLiteral("Shells"), QStringLiteral("deep-location-%1").arg(int(surface)));
 
         // Going back uncovers the parent, which is drawn again and stays.

@@ -22,6 +22,8 @@ QtObject {
     readonly property color hoverColor: Qt.rgba(1, 1, 1, 0.06)
     readonly property int hoverDuration: FocusMotion.reduceMotion ? 0 : 140
     readonly property int shapeDuration: FocusMotion.reduceMotion ? 0 : 200
+    // The design's text family, which the section tiles' title and subtitle are set in.
+    readonly property string textFamily: "Inter"
     readonly property int titleSize: 17
     readonly property int bodySize: 14
     readonly property real sectionRadius: 12

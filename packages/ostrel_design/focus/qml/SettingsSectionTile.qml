@@ -76,6 +76,7 @@ FocusableTile {
                 width: parent.width
                 text: section.title
                 color: FocusLook.textColor
+                font.family: FocusLook.textFamily
                 font.pixelSize: FocusLook.titleSize
                 font.weight: Font.Medium
                 elide: Text.ElideRight
@@ -88,6 +89,7 @@ FocusableTile {
                 visible: section.subtitle.length > 0
                 text: section.subtitle
                 color: FocusLook.subtitleColor
+                font.family: FocusLook.textFamily
                 font.pixelSize: FocusLook.bodySize
                 elide: Text.ElideRight
             }
