@@ -37,8 +37,9 @@ FocusScope {
         if (hero.visible)
             out[out.length] = hero.playButton
         for (let i = 0; i < column.children.length; ++i) {
-            const child = column.children[i]
-            if (child.visible && child.railKey !== undefined && child.items.length > 0)
+            // A feed row's rail stands in its holder.
+            const child = column.children[i].rail !== undefined ? column.children[i].rail : column.children[i]
+            if (child && child.visible && child.railKey !== undefined && child.items.length > 0)
                 out[out.length] = child
         }
         return out
@@ -162,35 +163,67 @@ FocusScope {
                 onMoreInfo: (entry) => desktop.openRequested(entry.item)
                 onClearProgress: (entry) => desktop.home.removeContinueEntry(entry.contentId)
             }
-            PosterScrollRow {
+            CatalogRail {
                 visible: desktop.favoriteItems.length > 0
                 width: column.width
                 railKey: "favorites"
                 title: L10n.text("Favorites", "Favoris")
                 items: desktop.favoriteItems
-                edgeInset: desktop.horizontalInset
-                posterHeight: 264
-                onActivated: (item) => desktop.openRequested(item)
+                horizontalInset: desktop.horizontalInset
+                onActivate: (item) => desktop.openRequested(item)
                 cardMenu: true
                 onCardMenuRequested: (item, x, y) => desktop.localResultContextMenu(item, x, y)
                 onCardFocusChanged: (item, focused) => desktop.home.prefetchOnResultFocus(item, focused)
             }
+            // The "trending" row as the top ten, any other as a catalogue rail. (Not a Loader:
+            // Qt 6.4's Loader cannot make a bound component inside a delegate.)
             Repeater {
                 model: desktop.feed.rows
-                delegate: PosterScrollRow {
+                delegate: Item {
+                    id: feedRow
                     required property var modelData
+                    readonly property bool topTen: feedRow.modelData.kind === "top10"
+                    readonly property Item rail: {
+                        const made = feedRow.children
+                        for (let i = 0; i < made.length; ++i)
+                            if (made[i].railKey !== undefined)
+                                return made[i]
+                        return null
+                    }
                     width: column.width
-                    railKey: modelData.id
-                    kind: modelData.kind
-                    title: modelData.title
-                    items: modelData.items
-                    edgeInset: desktop.horizontalInset
-                    posterHeight: modelData.kind === "top10" ? 252 : 264
-                    busyId: desktop.home.busyId
-                    onActivated: (item) => desktop.openRequested(item)
-                    cardMenu: true
-                    onCardMenuRequested: (item, x, y) => desktop.localResultContextMenu(item, x, y)
-                    onCardFocusChanged: (item, focused) => desktop.home.prefetchOnResultFocus(item, focused)
+                    height: feedRow.rail ? feedRow.rail.implicitHeight : 0
+                    Repeater {
+                        model: feedRow.topTen ? 1 : 0
+                        delegate: PosterScrollRow {
+                            width: feedRow.width
+                            railKey: feedRow.modelData.id
+                            kind: "top10"
+                            title: feedRow.modelData.title
+                            items: feedRow.modelData.items
+                            edgeInset: desktop.horizontalInset
+                            posterHeight: 252
+                            busyId: desktop.home.busyId
+                            onActivated: (item) => desktop.openRequested(item)
+                            cardMenu: true
+                            onCardMenuRequested: (item, x, y) => desktop.localResultContextMenu(item, x, y)
+                            onCardFocusChanged: (item, focused) => desktop.home.prefetchOnResultFocus(item, focused)
+                        }
+                    }
+                    Repeater {
+                        model: feedRow.topTen ? 0 : 1
+                        delegate: CatalogRail {
+                            width: feedRow.width
+                            railKey: feedRow.modelData.id
+                            title: feedRow.modelData.title
+                            items: feedRow.modelData.items
+                            horizontalInset: desktop.horizontalInset
+                            busyId: desktop.home.busyId
+                            onActivate: (item) => desktop.openRequested(item)
+                            cardMenu: true
+                            onCardMenuRequested: (item, x, y) => desktop.localResultContextMenu(item, x, y)
+                            onCardFocusChanged: (item, focused) => desktop.home.prefetchOnResultFocus(item, focused)
+                        }
+                    }
                 }
             }
             // The add-on catalogues, under the feed.
