@@ -31,6 +31,7 @@ Item {
     }
     readonly property var edited: page.editor.editedProfile
     readonly property bool found: edited.id !== undefined
+    readonly property string title: page.editor.editMode ? L10n.text("Edit profile", "Modifier le profil") : L10n.text("Create profile", "Créer un profil")
     readonly property string currentAvatarKey: chosenAvatarKey.length > 0 ? chosenAvatarKey
         : initialAvatarKey.trim().length > 0 ? initialAvatarKey : AvatarKeys.defaultForName(nameField.text)
 
@@ -107,18 +108,33 @@ Item {
                 spacing: 0
                 Component.onCompleted: ScreenHelpers.constrainDesktopWidth(Theme.surface, body, 720)
 
+                // Off TV the way back to the account page heads the editor; on TV the remote's
+                // Back goes back and the breadcrumb stands over the title.
+                PageHeader {
+                    objectName: "profile-editor:header"
+                    visible: !Theme.tv
+                    width: parent.width
+                    height: visible ? implicitHeight + 20 : 0
+                    title: page.title
+                    titleKey: Theme.tv ? "" : "profile-editor:title"
+                    backLabel: L10n.text("Account", "Compte")
+                    backKey: "profile-editor:back-link"
+                    onBack: page.close()
+                }
                 Text {
                     textFormat: Text.PlainText
+                    visible: Theme.tv
                     text: L10n.text("Account", "Compte")
                     font: Theme.label2.font
                     color: Theme.white70
                 }
                 Text {
                     textFormat: Text.PlainText
-                    objectName: "profile-editor:title"
+                    objectName: Theme.tv ? "profile-editor:title" : ""
+                    visible: Theme.tv
                     topPadding: 4
                     bottomPadding: 20
-                    text: page.editor.editMode ? L10n.text("Edit profile", "Modifier le profil") : L10n.text("Create profile", "Créer un profil")
+                    text: page.title
                     font: Theme.headline2.font
                     color: Theme.textPrimary
                 }

@@ -503,6 +503,41 @@ TEST_F(ProfileScreensTest, TheEditorOfAnUnlistedProfileShowsOnlyItsErrorPanelWho
     }
 }
 
+// Off TV the editor is headed by its page header: the way back to the account page at the start
+// of the row, the title centred in it; the back closes the editor.
+TEST_F(ProfileScreensTest, OffTvTheEditorIsHeadedByTheWayBackToTheAccountAndItsTitle)
+{
+    signUp(QStringLiteral("header@example.com"));
+    waitForBootstrap();
+    for (const QString surface : {QStringLiteral("desktop"), QStringLiteral("mobile"), QStringLiteral("tv")}) {
+        SCOPED_TRACE(surface.toStdString());
+        ASSERT_TRUE(show(QStringLiteral("ProfileEditorScreen"), surface, QStringLiteral("({ navigator: navigator })")))
+            << harness.errors().toStdString();
+        QQuickItem* title = item(QStringLiteral("profile-editor:title"));
+        ASSERT_TRUE(title && title->isVisible());
+        EXPECT_EQ(title->property("text").toString(), QStringLiteral("Create profile"));
+        if (surface == QStringLiteral("tv")) {
+            EXPECT_FALSE(shown(QStringLiteral("profile-editor:back-link")));
+            continue;
+        }
+        QQuickItem* header = item(QStringLiteral("profile-editor:header"));
+        QQuickItem* back = item(QStringLiteral("profile-editor:back-link"));
+        ASSERT_TRUE(header && back && shown(QStringLiteral("profile-editor:back-link")));
+        EXPECT_TRUE(header->property("labelShown").toBool());
+        const QRectF titleAt = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+        const QRectF headerAt = header->mapRectToScene(QRectF(0, 0, header->width(), 52));
+        const QRectF backAt = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
+        EXPECT_NEAR(backAt.center().y(), titleAt.center().y(), 2);
+        EXPECT_NEAR(titleAt.center().x(), headerAt.center().x(), 1);
+        EXPECT_LT(backAt.right(), titleAt.left());
+        shot(QStringLiteral("ProfileEditorHeader"), surface);
+        QObject* navigator = harness.find<QObject>(QStringLiteral("navigator"));
+        ASSERT_TRUE(navigator);
+        click(QStringLiteral("profile-editor:back-link"));
+        EXPECT_EQ(navigator->property("backs").toInt(), 1);
+    }
+}
+
 // The account a sign-up made comes with its first profile: the step renames that one.
 TEST_F(ProfileScreensTest, TheFirstProfileStepRenamesTheFirstProfileAndEndsTheOnboarding)
 {
