@@ -97,6 +97,9 @@ Item {
         return { top: stack.topBarHeight, bottom: 0 }
     }
 
+    // A top-level phone page covered by another fades out as the fade-through says.
+    FadeThrough { id: fadeThrough }
+
     Repeater {
         id: repeater
         model: stack.shell ? stack.shell.pages : null
@@ -153,7 +156,7 @@ Item {
             readonly property real recede: page.coveredEffect !== "desktopRecede" ? 0
                 : Theme.ease(page.coverReversing ? [0.55, 0.055, 0.675, 0.19, 1, 1] : [0.215, 0.61, 0.355, 1, 1, 1], page.coverT)
             readonly property real fadeCover: page.coveredEffect !== "fadeOut" ? 0
-                : Theme.easeInterval([0.215, 0.61, 0.355, 1, 1, 1], page.coverT, 0, 0.35)
+                : 1 - fadeThrough.outgoingOpacity(page.coverT)
 
             opacity: stack.tween(page.transition.opacity, page.progress, page.reversing) * (1 - 0.6 * page.recede)
                      * (1 - page.exitX) * (1 - page.fadeCover)
