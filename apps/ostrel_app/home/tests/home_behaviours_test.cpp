@@ -1,11 +1,20 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+#include "design_context.h"
+#include "design_theme.h"
+#include "http/http_client.h"
+#include "image_cache/image_cache.h"
+#include "support/fake_http_server.h"
 #include "support/qml_harness.h"
+#include "support/temp_dir.h"
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QColor>
+#include <QDir>
+#include <QImage>
 #include <QQuickItem>
 #include <QtTest/QTest>
 
@@ -244,6 +253,68 @@ TEST(HeroButtons, ThePillTurnsItsRingWhileBusyTheRoundButtonIsOffWhenDisabledAnd
     QTest::mouseClick(harness.window(), Qt::LeftButton, Qt::NoModifier, artwork->mapToScene({150, 300}).toPoint());
     harness.settle();
     EXPECT_EQ(root->property("taps").toInt(), 1);
+}
+
+// The details hero's backdrop: without a picture a diagonal, lightest at its slate top-right
+// corner; with one, the picture keeps its upper right in view and settles from 1.08 to 1 once
+// it has loaded, at once when motion is reduced.
+TEST(ZoomingBackdrop, WithoutAPictureASlateDiagonalWithOneItSettlesFromItsZoom)
+{
+    QImage picture(640, 360, QImage::Format_RGB32);
+    picture.fill(QColor("#3060A0"));
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "PNG");
+    test::FakeHttpServer server;
+    server.route("GET", "/backdrop.png", test::FakeResponse::text(bytes).withContentType("image/png"));
+    for (const bool reduce : {false, true}) {
+        SCOPED_TRACE(reduce ? "reduced motion" : "motion");
+        test::TempDir files;
+        HttpClient http;
+        ImageCache cache{http, files.path()};
+        test::QmlHarness harness;
+        DesignContext::of(&harness.engine())->theme()->setReduceMotion(reduce);
+        DesignContext::of(&harness.engine())->useImageCache(cache);
+        ASSERT_TRUE(harness.loadData(R"(
+            import QtQuick
+            import Ostrel.Launcher
+            Item {
+                ZoomingBackdrop { objectName: "backdrop"; width: 400; height: 300 }
+            })",
+                                     {}, QSize(400, 300)))
+            << harness.errors().toStdString();
+        auto* backdrop = harness.find<QQuickItem>(QStringLiteral("backdrop"));
+        ASSERT_TRUE(backdrop);
+        harness.settle(50);
+        const QImage empty = harness.grab();
+        const qreal ratio = empty.width() / 400.0;
+        const auto at = [&](const QImage& shot, qreal x, qreal y) {
+            return shot.pixelColor(QPoint(int(x * ratio), int(y * ratio)));
+        };
+        EXPECT_NEAR(at(empty, 398, 2).blue(), 0x23, 3);
+        EXPECT_NEAR(at(empty, 2, 298).blue(), 0x11, 3);
+        EXPECT_GT(at(empty, 398, 2).blue(), at(empty, 200, 150).blue());
+        EXPECT_GT(at(empty, 200, 150).blue(), at(empty, 2, 298).blue());
+        if (!reduce) {
+            const QString shots = QStringLiteral(OSTREL_SCREENSHOT_DIR "/ZoomingBackdrop");
+            QDir().mkpath(shots);
+            empty.save(shots + QStringLiteral("/no_picture.png"));
+        }
+
+        backdrop->setProperty("source", server.url("/backdrop.png").toString());
+        auto* image = harness.find<QQuickItem>(QStringLiteral("detail:backdrop"));
+        ASSERT_TRUE(image);
+        EXPECT_EQ(image->property("alignmentPoint").toPointF(), QPointF(0.2, -0.35));
+        EXPECT_EQ(image->property("fit").toString(), QStringLiteral("cover"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return image->property("status").toInt() == 2; }, 3000));
+        if (!reduce) {
+            harness.settle(100);
+            EXPECT_GT(image->scale(), 1.0);
+            EXPECT_LT(image->scale(), 1.08);
+        }
+        EXPECT_TRUE(QTest::qWaitFor([&] { return image->scale() == 1.0; }, 3000));
+    }
 }
 
 } // namespace
