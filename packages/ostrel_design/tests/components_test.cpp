@@ -267,8 +267,8 @@ TEST_F(Components, ADeferredRevealHoldsItsChildOnlyWhilePendingAndNotYetRevealed
         bool revealed;
         bool shown;
     };
-    for (const Case& c : {Case{false, false, true}, Case{true, false, false}, Case{true, true, true},
-                          Case{false, true, true}}) {
+    for (const Case& c :
+         {Case{false, false, true}, Case{true, false, false}, Case{true, true, true}, Case{false, true, true}}) {
         SCOPED_TRACE(testing::Message() << "pending " << c.pending << " revealed " << c.revealed);
         QQuickItem* reveal = find("reveal");
         reveal->setProperty("pending", c.pending);
