@@ -45,7 +45,8 @@ HomeRowCard {
         width: card.posterWidth
         height: card.phone ? card.posterWidth * 3 / 2 : card.posterHeight
         radius: card.phone ? 14 : 12
-        color: Theme.white08
+        // Opaque: a top-ten card's rank passes under it.
+        color: Theme.surfaceColor
         clip: true
         scale: card.lit && !Theme.reduceMotion && !card.phone ? 1.04 : 1
         Behavior on scale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 120 } }

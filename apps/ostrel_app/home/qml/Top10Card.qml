@@ -37,20 +37,33 @@ HomeCard {
         lineHeightMode: Text.FixedHeight
         color: Qt.rgba(1, 1, 1, 0.22)
     }
-    OutlinedNumeral {
-        objectName: "top10-card:rank"
+    // On TV the outlined rank fills a box at the card's bottom left, 72 wide (122 from 10 on) and
+    // 148.5 high, standing at its bottom right, so the poster covers its right part.
+    Item {
+        id: rankBox
         visible: !card.phone
         z: -1
         anchors.left: parent.left
         anchors.bottom: card.posterItem.bottom
-        text: String(card.rank)
-        // Brighter on the focused card, the change eased out over 120 ms.
-        color: Qt.rgba(1, 1, 1, card.lit ? 0.88 : 0.38)
-        Behavior on color {
-            ColorAnimation {
-                duration: Motion.motionDuration(120)
-                easing.type: Easing.Bezier
-                easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        width: card.rank < 10 ? 72 : 122
+        height: 148.5
+        OutlinedNumeral {
+            id: numeral
+            objectName: "top10-card:rank"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            transformOrigin: Item.BottomRight
+            scale: numeral.implicitWidth > 0 ? Math.min(rankBox.width / numeral.implicitWidth, rankBox.height / numeral.implicitHeight) : 1
+            text: String(card.rank)
+            font: Qt.font({ family: Theme.display1.font.family, pixelSize: 120, weight: Font.Black })
+            // Brighter on the focused card, the change eased out over 120 ms.
+            color: Qt.rgba(1, 1, 1, card.lit ? 0.88 : 0.38)
+            Behavior on color {
+                ColorAnimation {
+                    duration: Motion.motionDuration(120)
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+                }
             }
         }
     }

@@ -399,4 +399,50 @@ TEST(DesktopCards, APosterCardGrowsInItsFrameWhileActiveAndItsCaptionLights)
     }
 }
 
+// The TV's ranked card beside the desktop's: its rank fills a 72 (122 from 10 on) by 148.5 box at
+// its bottom left, 38 % white at rest and 88 % while its tile holds the focus.
+TEST(DesktopCards, ATvTopTenCardsRankFillsItsBoxAndBrightensWithItsTilesFocus)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Design
+        import Ostrel.Home
+        Rectangle {
+            color: Theme.backdrop
+            Row {
+                x: 40; y: 20
+                spacing: 16
+                Top10Card { objectName: "third"; rank: 3; posterHeight: 201; item: ({ id: "movie:3", title: "Three" }) }
+                Top10Card { objectName: "tenth"; rank: 10; posterHeight: 201; item: ({ id: "movie:10", title: "Ten" }) }
+            }
+        })",
+                                 {}, QSize(700, 320)))
+        << harness.errors().toStdString();
+    const auto rankOf = [&](const char* card) {
+        for (QQuickItem* child : harness.find<QQuickItem>(QString::fromLatin1(card))->findChildren<QQuickItem*>())
+            if (child->objectName() == QLatin1String("top10-card:rank"))
+                return child;
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    for (const auto& [name, boxWidth] : {std::pair{"third", 72.0}, std::pair{"tenth", 122.0}}) {
+        SCOPED_TRACE(name);
+        QQuickItem* numeral = rankOf(name);
+        ASSERT_TRUE(numeral);
+        QQuickItem* box = numeral->parentItem();
+        EXPECT_EQ(box->size(), QSizeF(boxWidth, 148.5));
+        const QRectF drawn = numeral->mapRectToItem(box, QRectF(0, 0, numeral->width(), numeral->height()));
+        EXPECT_LE(drawn.width(), boxWidth + 0.01);
+        EXPECT_LE(drawn.height(), 148.5 + 0.01);
+        EXPECT_NEAR(drawn.right(), boxWidth, 0.01) << "it stands at the box's bottom right";
+        EXPECT_NEAR(drawn.bottom(), 148.5, 0.01);
+        EXPECT_NEAR(numeral->property("outlineColor").value<QColor>().alphaF(), 0.38, 0.01);
+    }
+    harness.find<QQuickItem>(QStringLiteral("third"))->setProperty("tileFocused", true);
+    harness.settle(250);
+    EXPECT_NEAR(rankOf("third")->property("outlineColor").value<QColor>().alphaF(), 0.88, 0.01);
+    EXPECT_NEAR(rankOf("tenth")->property("outlineColor").value<QColor>().alphaF(), 0.38, 0.01);
+    shot(harness, QStringLiteral("tv-top-ten"));
+}
+
 } // namespace
