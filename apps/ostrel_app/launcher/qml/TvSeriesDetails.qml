@@ -112,21 +112,18 @@ Item {
                 width: parent.width
                 height: implicitHeight
                 visible: layout.series.status === "ready" && layout.series.seasons.length > 0
-                Column {
+                TitledItemRow {
                     id: episodes
                     objectName: "series:episodes"
                     visible: layout.series.status === "ready" && layout.series.seasons.length > 0
                     width: parent.width
-                    spacing: 14
-                    Text {
-                        objectName: "series:episodes-title"
-                        textFormat: Text.PlainText
-                        text: L10n.text("Episodes", "Épisodes")
-                        color: Theme.textPrimary
-                        font: Theme.title1.font
-                    }
+                    title: L10n.text("Episodes", "Épisodes")
+                    itemHeight: 308
+                    rowKey: "tv-row-episodes-" + layout.series.selectedSeason
+                    items: layout.series.seasonStatus === "ready" ? layout.series.episodes : []
+                    itemBuilder: episodeCard
                     // The season strip, and once episodes are listed, 24 px after it, the hint.
-                    Item {
+                    header: Item {
                         id: episodesHeader
                         objectName: "series:episodes-header"
                         readonly property bool hasStrip: layout.series.seasons.length >= 2
@@ -178,62 +175,37 @@ Item {
                                                          () => layout.series.retryEpisodes(),
                                                          L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
                     }
-                    Flickable {
-                        id: episodeRail
-                        objectName: "series:episode-rail"
-                        // A focused card grows by 8 %: room around the cards keeps it whole inside the
-                        // clip, while the cards stay in line with the page.
-                        readonly property real focusRoom: 14
-                        visible: layout.series.seasonStatus === "ready"
-                        x: -episodeRail.focusRoom
-                        width: parent.width + 2 * episodeRail.focusRoom
-                        height: 308 + 2 * episodeRail.focusRoom
-                        contentWidth: cards.implicitWidth + 2 * episodeRail.focusRoom
-                        contentHeight: cards.implicitHeight + 2 * episodeRail.focusRoom
-                        clip: true
-                        interactive: false
-                        Row {
-                            id: cards
-                            x: episodeRail.focusRoom
-                            y: episodeRail.focusRoom
-                            spacing: 16
-                            Repeater {
-                                model: layout.series.episodes
-                                TvEpisodeCard {
-                                    id: card
-                                    required property var modelData
-                                    required property int index
-                                    objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
-                                    focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
-                                    firstInRow: card.index === 0
-                                    // The card the focus waits for does not hand it to a neighbour as it
-                                    // goes: the card made again for it takes it.
-                                    handOffOnRemove: layout.focusToRestore !== card.focusId
-                                    Component.onCompleted: {
-                                        // The marks may make the cards more than once: each time, unless
-                                        // the user has moved on to another control.
-                                        const holder = layout.Window.activeFocusItem
-                                        if (layout.focusToRestore === card.focusId && (!holder || holder.focusId === undefined))
-                                            card.requestFocus()
-                                    }
-                                    onActivated: layout.series.playEpisode(card.index)
-                                    onLongPressed: layout.episodeOptions(card.index)
-                                    episode: card.modelData.episode
-                                    metaText: card.modelData.code
-                                    title: card.modelData.name
-                                    still: card.modelData.still
-                                    overview: card.modelData.overview
-                                    watched: card.modelData.watched
-                                    progress: card.modelData.progress
-                                    upNext: card.modelData.upNext
-                                    upNextText: L10n.text("Up next", "À suivre")
-                                    onFocusedChanged: {
-                                        if (card.focused)
-                                            episodeRail.contentX = Math.max(0, Math.min(card.x - 16,
-                                                episodeRail.contentWidth - episodeRail.width))
-                                    }
-                                }
+                    Component {
+                        id: episodeCard
+                        TvEpisodeCard {
+                            id: card
+                            required property var modelData
+                            required property int index
+                            objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
+                            focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
+                            firstInRow: card.index === 0
+                            // The card the focus waits for does not hand it to a neighbour as it
+                            // goes: the card made again for it takes it.
+                            handOffOnRemove: layout.focusToRestore !== card.focusId
+                            Component.onCompleted: {
+                                // The marks may make the cards more than once: each time, unless
+                                // the user has moved on to another control.
+                                const holder = layout.Window.activeFocusItem
+                                if (layout.focusToRestore === card.focusId && (!holder || holder.focusId === undefined))
+                                    card.requestFocus()
                             }
+                            onActivated: layout.series.playEpisode(card.index)
+                            onLongPressed: layout.episodeOptions(card.index)
+                            episode: card.modelData.episode
+                            metaText: card.modelData.code
+                            title: card.modelData.name
+                            still: card.modelData.still
+                            overview: card.modelData.overview
+                            watched: card.modelData.watched
+                            progress: card.modelData.progress
+                            upNext: card.modelData.upNext
+                            upNextText: L10n.text("Up next", "À suivre")
+                            onFocusedChanged: if (card.focused) episodes.reveal(card)
                         }
                     }
                 }

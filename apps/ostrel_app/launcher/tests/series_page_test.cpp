@@ -666,7 +666,7 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeysAndClea
     // "Hold OK for options" sits in the row's header, 24 px after the season strip.
     QQuickItem* hint = run.harness.find<QQuickItem>(QStringLiteral("series:options-hint"));
     QQuickItem* strip = run.harness.find<QQuickItem>(QStringLiteral("series:season-strip"));
-    QQuickItem* episodes = run.harness.find<QQuickItem>(QStringLiteral("series:episode-rail"));
+    QQuickItem* episodes = run.harness.find<QQuickItem>(QStringLiteral("series:episodes-rail"));
     ASSERT_TRUE(hint && strip && episodes);
     ASSERT_TRUE(hint->isVisible());
     const QRectF hintRect = hint->mapRectToScene(hint->boundingRect());
@@ -709,7 +709,7 @@ TEST(SeriesPage, OnTvHoldingOkOnAnEpisodeOpensItsOptionsWalkedByArrowKeysAndClea
     // The focused card, grown, stays whole inside its row.
     QTest::qWait(400);
     QQuickItem* card = run.harness.find<QQuickItem>(QStringLiteral("episode:s1e1"));
-    QQuickItem* rail = run.harness.find<QQuickItem>(QStringLiteral("series:episode-rail"));
+    QQuickItem* rail = run.harness.find<QQuickItem>(QStringLiteral("series:episodes-rail"));
     ASSERT_TRUE(card && rail);
     QQuickItem* ring = card->findChild<QQuickItem*>(QStringLiteral("focus-ring"));
     ASSERT_TRUE(ring);
