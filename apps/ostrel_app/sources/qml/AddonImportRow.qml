@@ -4,11 +4,12 @@
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Design.Focus
 
 // One add-on in the import preview: its name, its resource types, its import status badge and,
 // unless the add-on is unsupported, the check box of its selection. A tap (or the activation
 // keys) toggles the selection; an unsupported add-on does nothing.
-ListRow {
+SettingsSectionTile {
     id: row
 
     property string name

@@ -60,7 +60,7 @@ Column {
                 flow: importList.flow
                 addon: modelData
                 rowIndex: index
-                divider: index < importList.flow.rows.length - 1
+                isLast: index === importList.flow.rows.length - 1
                 isEntryPoint: index === 0
                 autofocus: index === 0 && importList.tv && importList.flow.step === 1
             }

@@ -616,11 +616,11 @@ Rectangle {
             SignInModeSegment { objectName: "mode-key"; width: 200; label: "Auth key"; side: "right" }
         }
         AddonImportRow { objectName: "row-new"; width: 600; name: "Films+"; resourceTypes: ["movie", "SERIES", "tv"]
-                         selected: true; divider: true; onToggled: toggles++ }
+                         selected: true; onToggled: toggles++ }
         AddonImportRow { objectName: "row-present"; width: 600; name: "Known"; resourceTypes: ["movie"]; status: "present"
-                         divider: true; onToggled: toggles++ }
-        AddonImportRow { objectName: "row-unsupported"; width: 600; name: "Odd"; status: "unsupported"
                          onToggled: toggles++ }
+        AddonImportRow { objectName: "row-unsupported"; width: 600; name: "Odd"; status: "unsupported"
+                         isLast: true; onToggled: toggles++ }
     }
 }
 )",
@@ -639,6 +639,9 @@ Rectangle {
     EXPECT_EQ(badgeOf(harness.find("row-present")), QStringLiteral("Present"));
     EXPECT_EQ(badgeOf(unsupported), QStringLiteral("Unsupported"));
     EXPECT_FALSE(QmlHarness::findVisual(unsupported, QStringLiteral("addon-import-row:check"))->isVisible());
+    // A divider under each row but the last.
+    EXPECT_TRUE(QmlHarness::findVisual(fresh, QStringLiteral("section-divider"))->isVisible());
+    EXPECT_FALSE(QmlHarness::findVisual(unsupported, QStringLiteral("section-divider"))->isVisible());
     harness.savePng(QStringLiteral(OSTREL_SCREENSHOT_DIR) + QStringLiteral("/AddSourceScreens/addon-import-rows.png"));
 
     // Activating an unsupported add-on does nothing; a supported one toggles.
