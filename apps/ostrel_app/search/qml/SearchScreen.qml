@@ -40,57 +40,9 @@ Item {
             page.route.navigator.openSearchResult(item, page.route.pageKey || "")
     }
 
-    component ResultStrip: Column {
-        id: strip
-        property string title
-        property var items: []
-        property string layout: "desktop"
-        property real gap: 20
-        property real cardWidth: 176
-        property real cardHeight: 316
-        signal opened(var item)
-        signal focusMoved(var item, bool focused)
-        signal menuRequested(var item, real x, real y)
-        visible: strip.items.length > 0
-        spacing: 14
-        Text {
-            textFormat: Text.PlainText
-            text: strip.title
-            color: Theme.textPrimary
-            font: Theme.title2.font
-        }
-        // On the desktop Tab comes to the grid, and an arrow steps into it.
-        DesktopGridEntry {
-            enabled: strip.layout === "desktop"
-            width: strip.width
-            height: grid.height
-            Flow {
-                id: grid
-                width: strip.width
-                spacing: strip.gap
-                Repeater {
-                    model: strip.items
-                    delegate: SearchResultCard {
-                        id: resultCard
-                        required property var modelData
-                        item: resultCard.modelData
-                        layout: strip.layout
-                        width: strip.cardWidth
-                        height: strip.cardHeight
-                        onActivated: strip.opened(resultCard.modelData)
-                        onFocusChange: function(focused) { strip.focusMoved(resultCard.modelData, focused) }
-                        onContextMenuRequested: function(x, y) {
-                            const at = resultCard.mapToItem(null, x, y)
-                            strip.menuRequested(resultCard.modelData, at.x, at.y)
-                        }
-                    }
-                }
-            }
-        }
-    }
-
-    function showMenu(item, sceneX, sceneY) {
-        // The titles of the sources alone have no menu.
+    // A desktop card's menu, at that point of the scene: "More Info" and, signed in, the
+    // favourite entry. The titles of the sources alone have no menu.
+    function searchResultContextMenu(item, sceneX, sceneY) {
         if (item.source === "local")
             return
         const at = page.mapFromItem(null, sceneX, sceneY)
@@ -317,7 +269,7 @@ Item {
                     page.channelsLoading = Qt.binding(() => channels.item !== null && channels.item.search.loading)
                 }
             }
-            ResultStrip {
+            SearchResultStrip {
                 objectName: "search:movies"
                 width: body.width
                 visible: page.results.status === "ready" && items.length > 0
@@ -332,9 +284,9 @@ Item {
                     if (page.desktop)
                         page.results.prefetchOnResultFocus(item, focused)
                 }
-                onMenuRequested: function(item, x, y) { page.showMenu(item, x, y) }
+                onMenuRequested: function(item, x, y) { page.searchResultContextMenu(item, x, y) }
             }
-            ResultStrip {
+            SearchResultStrip {
                 objectName: "search:series"
                 width: body.width
                 visible: page.results.status === "ready" && items.length > 0
@@ -349,7 +301,7 @@ Item {
                     if (page.desktop)
                         page.results.prefetchOnResultFocus(item, focused)
                 }
-                onMenuRequested: function(item, x, y) { page.showMenu(item, x, y) }
+                onMenuRequested: function(item, x, y) { page.searchResultContextMenu(item, x, y) }
             }
             StatePanel {
                 objectName: "search:no-results"
