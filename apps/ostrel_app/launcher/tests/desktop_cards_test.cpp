@@ -445,4 +445,37 @@ TEST(DesktopCards, ATvTopTenCardsRankFillsItsBoxAndBrightensWithItsTilesFocus)
     shot(harness, QStringLiteral("tv-top-ten"));
 }
 
+TEST(DesktopCards, ACardThatTakesTheFocusComesToTheMiddleOfItsRow)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Design
+        import Ostrel.Launcher
+        Rectangle {
+            color: Theme.backdrop
+            PosterStrip {
+                objectName: "strip"
+                x: 20; y: 20
+                width: 600
+                items: Array.from({ length: 12 }, (_, i) => ({ id: "movie:" + i, title: "Film " + i, posterUrl: "" }))
+            }
+        })",
+                                 {}, QSize(640, 360)))
+        << harness.errors().toStdString();
+    auto* strip = harness.find<QQuickItem>(QStringLiteral("strip"));
+    ASSERT_TRUE(strip);
+    harness.settle(50);
+    // One partly in view, then one beyond it that the list made once it had moved.
+    for (const int index : {3, 5}) {
+        SCOPED_TRACE(index);
+        auto* card = harness.find<QQuickItem>(QStringLiteral("similar:movie:%1").arg(index));
+        ASSERT_TRUE(card);
+        card->forceActiveFocus();
+        harness.settle(600);
+        const QRectF seen = card->mapRectToItem(strip, QRectF(0, 0, card->width(), card->height()));
+        EXPECT_NEAR(seen.center().x(), strip->width() / 2, 2) << "contentX " << strip->property("contentX").toDouble();
+    }
+}
+
 } // namespace
