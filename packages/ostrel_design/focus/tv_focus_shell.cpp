@@ -418,18 +418,18 @@ void TvFocusShell::componentComplete()
     }
 }
 
-TvFocus::TvFocus(QObject* attachee)
+TvFocusScope::TvFocusScope(QObject* attachee)
     : QObject(attachee)
     , m_item(qobject_cast<QQuickItem*>(attachee))
 {
     if (m_item) {
-        connect(m_item, &QQuickItem::parentChanged, this, &TvFocus::follow);
-        connect(m_item, &QQuickItem::windowChanged, this, &TvFocus::follow);
+        connect(m_item, &QQuickItem::parentChanged, this, &TvFocusScope::follow);
+        connect(m_item, &QQuickItem::windowChanged, this, &TvFocusScope::follow);
     }
     follow();
 }
 
-void TvFocus::follow()
+void TvFocusScope::follow()
 {
     TvFocusShell* shell = this->shell();
     if (shell != m_followed.data()) {
@@ -437,15 +437,15 @@ void TvFocus::follow()
             disconnect(m_followed, nullptr, this, nullptr);
         m_followed = shell;
         if (shell) {
-            connect(shell, &TvFocusShell::tvChanged, this, &TvFocus::changed);
-            connect(shell, &TvFocusShell::registryChanged, this, &TvFocus::changed);
-            connect(shell, &TvFocusShell::historyChanged, this, &TvFocus::changed);
+            connect(shell, &TvFocusShell::tvChanged, this, &TvFocusScope::changed);
+            connect(shell, &TvFocusShell::registryChanged, this, &TvFocusScope::changed);
+            connect(shell, &TvFocusShell::historyChanged, this, &TvFocusScope::changed);
         }
     }
     emit changed();
 }
 
-TvFocusShell* TvFocus::shell() const
+TvFocusShell* TvFocusScope::shell() const
 {
     if (tornDownShells().contains(m_item))
         return nullptr;
@@ -454,11 +454,11 @@ TvFocusShell* TvFocus::shell() const
     return TvFocusShell::of(m_item);
 }
 
-FocusRegionRegistry* TvFocus::registry() const { return focusRegistryOf(m_item); }
+FocusRegionRegistry* TvFocusScope::registry() const { return focusRegistryOf(m_item); }
 
-FocusHistory* TvFocus::history() const { return focusHistoryOf(m_item); }
+FocusHistory* TvFocusScope::history() const { return focusHistoryOf(m_item); }
 
-bool TvFocus::tv() const
+bool TvFocusScope::tv() const
 {
     TvFocusShell* shell = this->shell();
     return shell && shell->tv();

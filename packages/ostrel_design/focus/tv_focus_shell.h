@@ -129,20 +129,21 @@ private:
     QMetaObject::Connection m_stateWatch;
 };
 
-// Lookups from any item: TvFocus.shell, TvFocus.registry, TvFocus.history, TvFocus.tv.
-class TvFocus : public QObject {
+// The scope a TV focus root places above its subtree, as any item below it reads it: its root
+// (TvFocusScope.shell), registry, history and whether it is on (TvFocusScope.tv); none outside a root.
+class TvFocusScope : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    QML_ATTACHED(ostrel::TvFocus)
-    QML_UNCREATABLE("Attached: TvFocus.shell, TvFocus.tv")
+    QML_ATTACHED(ostrel::TvFocusScope)
+    QML_UNCREATABLE("Attached: TvFocusScope.shell, TvFocusScope.tv")
     Q_PROPERTY(ostrel::TvFocusShell* shell READ shell NOTIFY changed)
     Q_PROPERTY(ostrel::FocusRegionRegistry* registry READ registry NOTIFY changed)
     Q_PROPERTY(ostrel::FocusHistory* history READ history NOTIFY changed)
     Q_PROPERTY(bool tv READ tv NOTIFY changed)
 
 public:
-    explicit TvFocus(QObject* attachee);
-    static TvFocus* qmlAttachedProperties(QObject* object) { return new TvFocus(object); }
+    explicit TvFocusScope(QObject* attachee);
+    static TvFocusScope* qmlAttachedProperties(QObject* object) { return new TvFocusScope(object); }
 
     TvFocusShell* shell() const;
     FocusRegionRegistry* registry() const;

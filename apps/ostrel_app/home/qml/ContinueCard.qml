@@ -47,7 +47,7 @@ HomeRowCard {
 
     // On TV the tile around the card draws no ring of its own and clips what lies outside it:
     // the card rings itself inside its edge and grows a little while its tile holds the focus.
-    readonly property bool tvSurface: TvFocus.tv
+    readonly property bool tvSurface: TvFocusScope.tv
 
     CardFrame {
         id: thumb

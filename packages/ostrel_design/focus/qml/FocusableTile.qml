@@ -24,7 +24,7 @@ FocusItemCore {
     // A finger or the pointer is down on the tile.
     readonly property bool pressed: tap.pressed
     // Drawn for the TV surface: inside an enabled focus root.
-    readonly property bool tvSurface: TvFocus.tv
+    readonly property bool tvSurface: TvFocusScope.tv
 
     region: "tv-page"
     implicitWidth: holder.childrenRect.width + leftPadding + rightPadding
