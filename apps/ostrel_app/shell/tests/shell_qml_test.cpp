@@ -680,6 +680,42 @@ TEST(MobileShell, PushedPagesKeepTheirHeaderClearOfTheTopBarAndTheWindowButtons)
     }
 }
 
+// The phone bar's hide-able wrapper runs one toggle forward to show and back to hide: on the
+// way out it fades and shifts, takes no taps at once and is gone at the end; it comes back whole.
+TEST(MobileShell, TheBarsWrapperFadesAndShiftsOutWithItsToggleAndComesBackWhole)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Shell
+        Item {
+            width: 200; height: 200
+            SlideFadeToggle {
+                objectName: "bar"; width: 200; height: 60; offset: -60; duration: 240
+                Rectangle { anchors.fill: parent; color: "black" }
+            }
+        })"))
+        << harness.errors().toStdString();
+    QQuickItem* bar = harness.find<QQuickItem>(QStringLiteral("bar"));
+    ASSERT_TRUE(bar);
+    EXPECT_DOUBLE_EQ(bar->opacity(), 1.0);
+    bar->setProperty("shown", false);
+    EXPECT_FALSE(bar->isEnabled());
+    bool sawBetween = false;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            sawBetween = sawBetween || (bar->opacity() > 0 && bar->opacity() < 1);
+            return bar->opacity() == 0.0;
+        },
+        2000));
+    EXPECT_TRUE(sawBetween);
+    EXPECT_FALSE(bar->isVisible());
+    bar->setProperty("shown", true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return bar->opacity() == 1.0; }, 2000));
+    EXPECT_TRUE(bar->isVisible() && bar->isEnabled());
+    EXPECT_DOUBLE_EQ(bar->mapToScene(QPointF(0, 0)).y(), 0.0);
+}
+
 // On a large screen (shorter side at least 600) the search field is held to 720 and centred in
 // its room between the home and profile buttons; on a phone, or a wide but low window, it fills it.
 TEST(MobileShell, TheSearchFieldIsHeldTo720AndCentredOnlyOnALargeScreen)
