@@ -54,11 +54,12 @@ SettingsPage {
         width: parent.width
         padding: 4
 
-        ListRow {
+        SettingsSectionTile {
             objectName: "simkl:connect"
             focusId: "simkl:connect"
             visible: page.simkl.phase === "notConnected"
             width: parent.width
+            isLast: true
             title: L10n.text("Connect Simkl", "Connecter Simkl")
             subtitle: L10n.text("Track your watch history automatically", "Suis tes lectures automatiquement")
             isEntryPoint: visible
@@ -122,8 +123,9 @@ SettingsPage {
                 }
             }
         }
-        ListRow {
+        SettingsSectionTile {
             objectName: "simkl:reconnect"
+            showChevron: false
             focusId: "simkl:reconnect"
             visible: page.connected && (page.simkl.needsReauth || page.simkl.isLegacy)
             width: parent.width
@@ -132,15 +134,16 @@ SettingsPage {
                       ? L10n.text("Simkl is retiring the sign-in this connection uses. Reconnecting takes a moment and your watch history stays where it is.",
                                   "Simkl retire le mode de connexion utilisé ici. Se reconnecter prend un instant, et ton historique reste où il est.")
                       : ""
-            divider: true
             leading: Component { Icon { width: 20; height: 20; name: "icon.refresh"; color: Theme.white70 } }
             onActivated: page.simkl.connectAccount()
         }
-        ListRow {
+        SettingsSectionTile {
             objectName: "simkl:disconnect"
+            showChevron: false
             focusId: "simkl:disconnect"
             visible: page.connected
             width: parent.width
+            isLast: true
             title: L10n.text("Disconnect", "Déconnecter")
             titleColor: Theme.accentRed
             leading: Component { Icon { width: 20; height: 20; name: "icon.delete"; color: Theme.accentRed } }
@@ -175,24 +178,27 @@ SettingsPage {
                 color: Theme.white70
             }
         }
-        ListRow {
+        SettingsSectionTile {
             objectName: "simkl:retry"
+            showChevron: false
             focusId: "simkl:retry"
             visible: page.simkl.phase === "error"
             width: parent.width
+            isLast: !page.simkl.hasPrevious
             title: L10n.text("Retry", "Réessayer")
             isEntryPoint: visible
             autofocus: visible && Theme.tv
             entryPriority: 100
-            divider: page.simkl.hasPrevious
             leading: Component { Icon { width: 20; height: 20; name: "icon.refresh"; color: Theme.white70 } }
             onActivated: page.simkl.connectAccount()
         }
-        ListRow {
+        SettingsSectionTile {
             objectName: "simkl:cancel-retry"
+            showChevron: false
             focusId: "simkl:cancel-retry"
             visible: page.simkl.phase === "error" && page.simkl.hasPrevious
             width: parent.width
+            isLast: true
             title: L10n.text("Cancel", "Annuler")
             onActivated: page.simkl.cancelPin()
         }

@@ -15,6 +15,8 @@ FocusableTile {
     property Component trailing
     property bool showChevron: true
     property bool isLast: false
+    // A destructive row's title stands out in its own colour.
+    property color titleColor: FocusLook.textColor
 
     region: "tv-page"
     focusScale: 1
@@ -75,7 +77,7 @@ FocusableTile {
                 objectName: "section-title"
                 width: parent.width
                 text: section.title
-                color: FocusLook.textColor
+                color: section.titleColor
                 font.family: FocusLook.textFamily
                 font.pixelSize: FocusLook.titleSize
                 font.weight: Font.Medium
