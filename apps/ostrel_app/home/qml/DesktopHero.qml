@@ -6,6 +6,7 @@ import QtQuick
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Home
+import Ostrel.Launcher
 import Ostrel.Titles
 
 // The top of the desktop home: up to five featured titles on the billboard, with Play or
@@ -78,23 +79,23 @@ Item {
                     id: actionRow
                     width: parent.width
                     spacing: 12
-                    DesignButton {
+                    LabeledActionButton {
                         id: play
-                        objectName: "desktop-hero:play"
-                        kind: "filled"
+                        key: "desktop-hero:play"
+                        style: "primary"
                         icon: "icon.play"
-                        text: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
+                        label: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
                         busy: hero.current !== null && hero.busyId === hero.current.id
                         activeFocusOnTab: true
                         onClicked: if (!billboard.billboardState.transitioning) hero.isSeries ? hero.openRequested(hero.current) : hero.playRequested(hero.current)
                     }
-                    DesignButton {
+                    LabeledActionButton {
                         id: info
-                        objectName: "desktop-hero:info"
+                        key: "desktop-hero:info"
                         visible: !hero.isSeries
-                        kind: "outlined"
+                        style: "ghost"
                         icon: "icon.info"
-                        text: L10n.text("More Info", "Plus d'infos")
+                        label: L10n.text("More Info", "Plus d'infos")
                         activeFocusOnTab: true
                         onClicked: if (!billboard.billboardState.transitioning) hero.openRequested(hero.current)
                     }
@@ -104,49 +105,22 @@ Item {
                         objectName: "desktop-hero:my-list"
                         readonly property string text: hero.isFavorite ? L10n.text("Remove favorite", "Retirer des favoris")
                                                                        : L10n.text("Add to favorites", "Ajouter aux favoris")
-                        readonly property string icon: hero.isFavorite ? "icon.check" : "icon.favorite"
                         signal clicked()
                         width: 48
                         // Centred on the row beside the taller labelled buttons.
                         height: Math.max(48, play.height)
                         onClicked: if (!billboard.billboardState.transitioning) hero.favoriteToggled(hero.current)
-                        DesignButton {
+                        ToggleActionButton {
                             id: toggle
-                            objectName: "desktop-hero:my-list-toggle"
+                            key: "desktop-hero:my-list-toggle"
                             anchors.centerIn: parent
-                            width: 48
-                            height: 48
-                            kind: "outlined"
-                            icon: myList.icon
-                            iconSize: 22
-                            text: ""
-                            horizontalPadding: 0
-                            verticalPadding: 0
-                            radius: 24
-                            fill: hero.isFavorite ? Theme.white18 : "transparent"
-                            borderColor: toggle.focused ? "white" : Theme.white20
-                            borderWidth: toggle.focused ? 2 : 1
+                            size: 48
+                            icon: "icon.favorite"
+                            toggledIcon: "icon.check"
+                            toggled: hero.isFavorite
+                            label: myList.text
                             activeFocusOnTab: true
-                            Accessible.name: myList.text
                             onClicked: myList.clicked()
-                        }
-                        Rectangle {
-                            objectName: "desktop-hero:my-list-tip"
-                            visible: toggle.hovered
-                            y: -height - 8
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: tip.implicitWidth + 16
-                            height: tip.implicitHeight + 10
-                            radius: 8
-                            color: "#22252E"
-                            Text {
-                                id: tip
-                                anchors.centerIn: parent
-                                textFormat: Text.PlainText
-                                text: myList.text
-                                color: Theme.textPrimary
-                                font: Theme.label3.font
-                            }
                         }
                     }
                 }

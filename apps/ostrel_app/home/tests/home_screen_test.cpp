@@ -1027,7 +1027,7 @@ TEST(HomeScreen, TheDesktopBillboardsMessagesStandUnderItsButtonsAndTheCopyMakes
 }
 
 // The billboard's favourite is a 48 round toggle beside Play, centred on the row, its label
-// said by screen readers; starred, it fills. The line under the logo is its pieces with a small
+// said by screen readers; starred, it shows its check. The line under the logo is its pieces with a small
 // dot between two of them and an amber star before the rating.
 TEST(HomeScreen, TheBillboardsFavouriteIsARoundToggleAndItsLineSeparatesItsPiecesByDots)
 {
@@ -1040,8 +1040,13 @@ TEST(HomeScreen, TheBillboardsFavouriteIsARoundToggleAndItsLineSeparatesItsPiece
     ASSERT_TRUE(toggle && play);
     EXPECT_DOUBLE_EQ(toggle->width(), 48);
     EXPECT_DOUBLE_EQ(toggle->height(), 48);
-    EXPECT_DOUBLE_EQ(toggle->property("radius").toDouble(), 24);
+    QQuickItem* disc = f.find(QStringLiteral("desktop-hero:my-list-toggle:disc"));
+    ASSERT_TRUE(disc);
+    EXPECT_DOUBLE_EQ(disc->property("radius").toDouble(), 24);
+    // A round button with no text of its own: its label is what the tooltip and screen readers say.
     EXPECT_EQ(toggle->property("text").toString(), QString());
+    EXPECT_EQ(toggle->property("label").toString(), "Add to favorites");
+    EXPECT_FALSE(toggle->property("toggled").toBool());
     const QRectF toggleBox = toggle->mapRectToScene(QRectF(0, 0, toggle->width(), toggle->height()));
     const QRectF playBox = play->mapRectToScene(QRectF(0, 0, play->width(), play->height()));
     EXPECT_NEAR(toggleBox.center().y(), playBox.center().y(), 1); // centred to the whole pixel
@@ -1074,7 +1079,8 @@ TEST(HomeScreen, TheBillboardsFavouriteIsARoundToggleAndItsLineSeparatesItsPiece
     QMetaObject::invokeMethod(f.find(QStringLiteral("desktop-hero:my-list")), "clicked");
     ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:favorites"); }));
     EXPECT_EQ(f.find(QStringLiteral("desktop-hero:my-list"))->property("text").toString(), "Remove favorite");
-    EXPECT_NE(toggle->property("fill").value<QColor>().alpha(), 0);
+    EXPECT_TRUE(toggle->property("toggled").toBool());
+    EXPECT_EQ(toggle->property("shownIcon").toString(), "icon.check");
     f.harness.settle(300);
     f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_hero_toggle_and_line"));
 }
