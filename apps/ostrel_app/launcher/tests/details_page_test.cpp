@@ -7,6 +7,7 @@
 #include "design_context.h"
 #include "design_theme.h"
 #include "launcher/tests/film_run.h"
+#include "launcher/title_page_support.h"
 
 #include <QBuffer>
 #include <QRegularExpression>
@@ -447,6 +448,63 @@ TEST(DetailsPage, OnMobileAndTvTheRatingIsWrittenInTheAppLanguage)
         ASSERT_TRUE(run.waitUntil([&] { return run.textOf(c.rating).contains(QStringLiteral("7,8")); }))
             << run.textOf(c.rating).toStdString();
     }
+}
+
+// On TV "More like this" is a titled row of posters as high as a row of poster cards: Down
+// reaches it, Right walks it with the row sliding after the focus, and OK opens the title.
+TEST(DetailsPage, OnTvMoreLikeThisIsARowOfPostersWalkedByTheArrowsAndOkOpensOne)
+{
+    HomeFeed feed;
+    CatalogRow row{QStringLiteral("trending"), QStringLiteral("Trending"), {}};
+    for (int i = 1; i <= 8; ++i) {
+        CatalogItem item;
+        item.id = QStringLiteral("movie:70%1").arg(i);
+        item.title = QStringLiteral("Similar %1").arg(i);
+        item.source = QStringLiteral("tmdb");
+        item.mediaType = QStringLiteral("movie");
+        item.genreIds = {18};
+        row.items.append(item);
+    }
+    feed.rows.append(row);
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())),
+                std::nullopt, false,
+                {moreLikeThisRows.overrideWith([feed](Ref&) -> std::optional<HomeFeed> { return feed; })});
+    ASSERT_TRUE(run.openDetails(QStringLiteral("tv"), QSize(1280, 720))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("detail:play")); }));
+    QQuickItem* similar = run.harness.find<QQuickItem>(QStringLiteral("detail:more-like-this-row"));
+    QQuickItem* rail = run.harness.find<QQuickItem>(QStringLiteral("detail:more-like-this-row-rail"));
+    ASSERT_TRUE(similar && rail);
+    EXPECT_EQ(run.textOf(QStringLiteral("detail:more-like-this-row-title")), QStringLiteral("More like this"));
+    QTest::qWait(1200);
+    for (int i = 0; i < 6 && !run.focused(QStringLiteral("similar:movie:701")); ++i)
+        run.harness.sendKey(Qt::Key_Down);
+    ASSERT_TRUE(run.focused(QStringLiteral("similar:movie:701")));
+    QQuickItem* first = run.harness.find<QQuickItem>(QStringLiteral("similar:movie:701"));
+    // Each card is 170 wide and as high as the row's items; the row holds them with room for
+    // the focused one's growth.
+    EXPECT_DOUBLE_EQ(first->width(), 170);
+    EXPECT_DOUBLE_EQ(first->height(), similar->property("itemHeight").toDouble());
+    EXPECT_DOUBLE_EQ(rail->height(), first->height() + 28);
+    for (int i = 2; i <= 8; ++i) {
+        run.harness.sendKey(Qt::Key_Right);
+        ASSERT_TRUE(run.focused(QStringLiteral("similar:movie:70%1").arg(i))) << i;
+    }
+    QTest::qWait(400);
+    QQuickItem* last = run.harness.find<QQuickItem>(QStringLiteral("similar:movie:708"));
+    const QRectF shown = rail->mapRectToScene(rail->boundingRect());
+    EXPECT_TRUE(shown.contains(last->mapRectToScene(last->boundingRect())))
+        << "the row slid after the focus to show the last card";
+    EXPECT_GT(rail->property("contentX").toDouble(), 0);
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-more-like-this"));
+    run.harness.sendKey(Qt::Key_Return);
+    EXPECT_TRUE(run.waitUntil([&] {
+        return run.harness.root()
+            ->property("pushed")
+            .toStringList()
+            .join(QLatin1Char(' '))
+            .contains(QStringLiteral("open:movie:708"));
+    })) << run.harness.root()->property("pushed").toStringList().join(QLatin1Char(' ')).toStdString();
 }
 
 TEST(DetailsPage, OnMobileAndTvTheFilmPageEntersOnceItsDetailsAreIn)

@@ -53,10 +53,12 @@ inline CatalogEntry filmRow(const QString& source, const QString& path)
 class FilmRun : public LiveChannelsRun {
 public:
     // `sources`: the user's source list, when the test gives one. `discoveryFails`: the search
-    // for the film's streams fails as a whole.
+    // for the film's streams fails as a whole. `extra`: more of the app's parts, replaced.
     FilmRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store,
-            std::optional<SourceRecordList> sources = std::nullopt, bool discoveryFails = false)
-        : LiveChannelsRun(MpvEngine::headlessOptions(), overridesFor(files, store, discoveryFails), std::move(sources))
+            std::optional<SourceRecordList> sources = std::nullopt, bool discoveryFails = false,
+            std::vector<Override> extra = {})
+        : LiveChannelsRun(MpvEngine::headlessOptions(),
+                          withExtra(overridesFor(files, store, discoveryFails), std::move(extra)), std::move(sources))
         , index(std::move(store))
     {
         run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(kFilm));
@@ -66,6 +68,12 @@ public:
         run.server.script("GET", "/tmdb/movie/603/translations", FakeResponse::json(R"({"translations": []})"));
     }
 
+    static std::vector<Override> withExtra(std::vector<Override> base, std::vector<Override> extra)
+    {
+        for (Override& more : extra)
+            base.push_back(std::move(more));
+        return base;
+    }
     static std::vector<Override> overridesFor(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> index,
                                               bool discoveryFails = false)
     {
@@ -96,6 +104,7 @@ Item {
         function push(location) { root.pushed = root.pushed.concat([location]); if (location === "/player") root.shown = "player" }
         function goOrPushShellRoute(location) { root.pushed = root.pushed.concat([location]) }
         function goToLocation(location) { root.pushed = root.pushed.concat([location]) }
+        function openContentItem(item) { root.pushed = root.pushed.concat(["open:" + item.id]) }
         function back() { if (root.shown === "player") { root.shown = "details"; return true } return false }
         function canPopRoute() { return root.shown === "player" }
     }
