@@ -223,13 +223,11 @@ HomeRowCard {
             ToolTip.delay: 450
             ToolTip.text: L10n.text("View details", "Voir les détails")
         }
-        Rectangle {
+        FocusRing {
             anchors.fill: parent
-            visible: card.tvSurface && card.tileFocused
-            radius: 12
-            color: "transparent"
-            border.width: 3
-            border.color: "white"
+            inside: true
+            radius: thumb.radius
+            focused: card.tvSurface && card.tileFocused
         }
     }
     // The desktop's two small actions, at the top right while the card is active.

@@ -64,12 +64,12 @@ HomeRowCard {
             visible: card.image.length > 0
             source: card.image
         }
-        Rectangle {
+        // Inside the poster's edge: the rail's list and the TV tile clip what lies outside it.
+        FocusRing {
             anchors.fill: parent
-            radius: 12
-            color: "transparent"
-            border.width: card.focused || card.tileFocused ? 3 : 0
-            border.color: "white"
+            inside: true
+            radius: poster.radius
+            focused: card.focused || card.tileFocused
         }
         Rectangle {
             anchors.fill: parent
