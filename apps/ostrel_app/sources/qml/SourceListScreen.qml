@@ -226,7 +226,7 @@ Item {
                 Column {
                     visible: !page.desktop
                     width: parent.width
-                    ListRow {
+                    SettingsSectionTile {
                         width: parent.width
                         objectName: "sources:empty-add-row"
                         focusId: "sources:empty-add"
@@ -234,13 +234,13 @@ Item {
                         entryPriority: 100
                         autofocus: page.tv
                         title: L10n.text("Add source", "Ajouter une source")
-                        divider: true
                         trailing: Component { Icon { width: 20; height: 20; name: "icon.chevron-right"; color: Theme.white40 } }
                         onActivated: page.go("/settings/sources/add")
                     }
-                    ListRow {
+                    SettingsSectionTile {
                         width: parent.width
                         objectName: "sources:empty-import-row"
+                        isLast: true
                         focusId: "sources:empty-import"
                         title: L10n.text("Import from Stremio", "Importer depuis Stremio")
                         trailing: Component { Icon { width: 20; height: 20; name: "icon.chevron-right"; color: Theme.white40 } }
@@ -292,7 +292,7 @@ Item {
                             height: row.height
                             z: dragged ? 2 : 0
 
-                            ListRow {
+                            SettingsSectionTile {
                                 id: row
                                 objectName: "source-row:" + rowItem.modelData.id
                                 width: page.tv ? parent.width - moveButtons.width - 8 : parent.width
@@ -302,7 +302,7 @@ Item {
                                 autofocus: page.tv && rowItem.index === 0 && !page.movedOnTv
                                 title: rowItem.modelData.name
                                 subtitle: page.tv ? rowItem.modelData.tvSubtitle : rowItem.modelData.subtitle
-                                divider: rowItem.index < page.sources.rows.length - 1
+                                isLast: rowItem.index === page.sources.rows.length - 1
                                 leading: page.tv ? null : kindIcon
                                 trailing: page.tv ? tvMark : switchAndHandle
                                 onActivated: {

@@ -59,6 +59,8 @@ FocusableTile {
             objectName: "section-leading"
             sourceComponent: section.leading
             active: section.leading !== null
+            // An unloaded slot keeps the width of what it held: the row leaves it out.
+            visible: active
             anchors.verticalCenter: parent.verticalCenter
         }
 
@@ -69,7 +71,7 @@ FocusableTile {
 
         Column {
             anchors.verticalCenter: parent.verticalCenter
-            width: line.width - leadingLoader.width - (leadingLoader.active ? 14 : 0) - end.width
+            width: line.width - (leadingLoader.active ? leadingLoader.width + 14 : 0) - end.width
             spacing: 2
 
             Text {

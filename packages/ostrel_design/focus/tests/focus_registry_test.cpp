@@ -546,6 +546,10 @@ Rectangle {
             y: 100; width: 500
             SettingsSectionTile { objectName: "first"; focusId: "section:first"; width: 500; title: "Sources"; subtitle: "2 sources"; autofocus: true }
             SettingsSectionTile { objectName: "last"; width: 500; title: "About"; showChevron: false; isLast: true }
+            SettingsSectionTile { objectName: "led"; width: 500; title: "Playlist"
+                                  property bool withLead: true
+                                  leading: withLead ? lead : null
+                                  Component { id: lead; Rectangle { width: 22; height: 22 } } }
         }
     }
 })")) << harness.errors().toStdString();
@@ -559,6 +563,15 @@ Rectangle {
     EXPECT_TRUE(part("first", "section-chevron")->isVisible());
     EXPECT_FALSE(part("last", "section-divider")->isVisible());
     EXPECT_FALSE(part("last", "section-chevron")->isVisible());
+    // A leading element pushes the title 14 past it; once it goes, the title is back at the start.
+    auto titleX = [&](const char* tile) {
+        QQuickItem* title = part(tile, "section-title");
+        return title->mapToItem(harness.find<QQuickItem>(tile), QPointF(0, 0)).x();
+    };
+    EXPECT_DOUBLE_EQ(titleX("led"), titleX("first") + 22 + 14);
+    harness.find<QQuickItem>("led")->setProperty("withLead", false);
+    waitFrames(harness.window(), 2);
+    EXPECT_DOUBLE_EQ(titleX("led"), titleX("first"));
     EXPECT_EQ(focusedId(harness.window()), "section:first");
     // The ring and veil fade in over 120 ms.
     QTest::qWait(200);
