@@ -7,14 +7,14 @@ import Ostrel.Titles
 
 // One film or series of the search results: the poster (else the backdrop, else the title's
 // first letter), the title and its subtitle, and the in-catalogue badge when the user's sources
-// hold it. "compact" is the phone's poster card, the title over the picture; "tv" the remote's.
+// hold it. On the desktop a secondary click asks for its menu (the phone's card is
+// CompactResultCard).
 BrowseCard {
     id: card
 
     // A card of SearchResultsModel: id, title, subtitle, poster, backdrop, local, badge.
     property var item: ({})
     property string layout: "desktop"
-    readonly property bool compact: card.layout === "compact"
     readonly property string picture: (card.item.poster || "").length > 0 ? card.item.poster : (card.item.backdrop || "")
 
     signal contextMenuRequested(real x, real y)
@@ -23,7 +23,6 @@ BrowseCard {
     focusKey: "search:" + (card.item.id || "")
     title: card.item.title || ""
     subtitle: card.item.subtitle || ""
-    captionRoom: card.compact ? 0 : 52
     image: ArtworkImage {
         visible: card.picture.length > 0
         source: card.picture
@@ -43,43 +42,6 @@ BrowseCard {
         }
     }
     overlay: Item {
-        Rectangle {
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            height: parent.height * 0.45
-            visible: card.compact
-            gradient: Gradient {
-                GradientStop { position: 0; color: "transparent" }
-                GradientStop { position: 1; color: Qt.rgba(0, 0, 0, 0.85) }
-            }
-        }
-        Column {
-            visible: card.compact
-            anchors.left: parent.left
-            anchors.right: parent.right
-            anchors.bottom: parent.bottom
-            anchors.margins: 10
-            spacing: 2
-            Text {
-                textFormat: Text.PlainText
-                width: parent.width
-                text: card.title
-                color: "white"
-                font.bold: true
-                elide: Text.ElideRight
-                maximumLineCount: 2
-                wrapMode: Text.Wrap
-            }
-            Text {
-                textFormat: Text.PlainText
-                width: parent.width
-                text: card.subtitle
-                color: Theme.white70
-                font.pixelSize: 12
-                elide: Text.ElideRight
-            }
-        }
         InCatalogBadge {
             objectName: "search:badge:" + (card.item.id || "")
             x: 8

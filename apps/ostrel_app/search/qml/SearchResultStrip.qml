@@ -12,6 +12,7 @@ Column {
     id: strip
     property string title
     property var items: []
+    // "desktop" or "compact" (the phone's cards).
     property string layout: "desktop"
     property real gap: 20
     property real cardWidth: 176
@@ -38,21 +39,37 @@ Column {
             spacing: strip.gap
             Repeater {
                 model: strip.items
-                delegate: SearchResultCard {
-                    id: resultCard
-                    required property var modelData
-                    item: resultCard.modelData
-                    layout: strip.layout
-                    width: strip.cardWidth
-                    height: strip.cardHeight
-                    onActivated: strip.opened(resultCard.modelData)
-                    onFocusChange: function(focused) { strip.focusMoved(resultCard.modelData, focused) }
-                    onContextMenuRequested: function(x, y) {
-                        const at = resultCard.mapToItem(null, x, y)
-                        strip.menuRequested(resultCard.modelData, at.x, at.y)
-                    }
-                }
+                delegate: strip.layout === "compact" ? compactCard : resultCard
             }
+        }
+    }
+
+    Component {
+        id: resultCard
+        SearchResultCard {
+            id: card
+            required property var modelData
+            item: card.modelData
+            layout: strip.layout
+            width: strip.cardWidth
+            height: strip.cardHeight
+            onActivated: strip.opened(card.modelData)
+            onFocusChange: function(focused) { strip.focusMoved(card.modelData, focused) }
+            onContextMenuRequested: function(x, y) {
+                const at = card.mapToItem(null, x, y)
+                strip.menuRequested(card.modelData, at.x, at.y)
+            }
+        }
+    }
+    Component {
+        id: compactCard
+        CompactResultCard {
+            id: card
+            required property var modelData
+            item: card.modelData
+            width: strip.cardWidth
+            height: strip.cardHeight
+            onActivated: strip.opened(card.modelData)
         }
     }
 }
