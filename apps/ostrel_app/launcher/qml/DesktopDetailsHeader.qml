@@ -62,8 +62,10 @@ Column {
             wrapMode: Text.WordWrap
             maximumLineCount: 4
             elide: Text.ElideRight
+            // 16.5 in whole pixels; each line 1.5 of it, not of the font's own line spacing.
             font.pixelSize: 17
-            lineHeight: 1.5
+            lineHeight: 16.5 * 1.5
+            lineHeightMode: Text.FixedHeight
             color: Qt.rgba(1, 1, 1, 0.82)
         }
     }

@@ -322,6 +322,13 @@ TEST(DetailsPage, OnDesktopTheMetadataLineSeparatesEveryPieceByADot)
         walk(line);
         EXPECT_EQ(dots, 5);
         EXPECT_EQ(boxes, 0);
+        // The overview's lines are 1.5 of its 16.5 size, up to four of them.
+        QQuickItem* overview = run.harness.find<QQuickItem>(QStringLiteral("detail:overview"));
+        ASSERT_TRUE(overview);
+        const int lines = overview->property("lineCount").toInt();
+        ASSERT_GT(lines, 0);
+        EXPECT_NEAR(overview->height() / lines, 16.5 * 1.5, 0.5);
+        EXPECT_EQ(overview->property("maximumLineCount").toInt(), 4);
         QTest::qWait(1100);
         run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-meta-") + name);
     }
