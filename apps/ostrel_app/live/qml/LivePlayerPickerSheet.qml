@@ -15,7 +15,7 @@ FocusScope {
     property string surface: "desktop"
     // Presses on the picker's panel are its own, not the barrier's that dismisses the sheet.
     readonly property Item sheetArea: {
-        const picker = loader.item as ChannelPicker
+        const picker = loader.item as LiveChannelPicker
         const mobile = loader.item as MobileLivePickerSheet
         return picker ? picker.sheetArea : mobile ? mobile.sheetArea : null
     }
@@ -32,7 +32,7 @@ FocusScope {
         if (sheet.surface === "mobile")
             loader.setSource("MobileLivePickerSheet.qml", { dimmed: false })
         else
-            loader.setSource("ChannelPicker.qml", { dimmed: false,
+            loader.setSource("LiveChannelPicker.qml", { dimmed: false,
                                                     initialGroup: sheet.session ? sheet.session.initialGroup : "",
                                                     currentChannelId: sheet.session ? sheet.session.currentChannelId : "",
                                                     surface: sheet.surface })
@@ -44,7 +44,7 @@ FocusScope {
         anchors.fill: parent
         focus: true
         onLoaded: {
-            const picker = loader.item as ChannelPicker
+            const picker = loader.item as LiveChannelPicker
             if (picker && sheet.session)
                 sheet.session.attachPicker(picker.model)
             loader.item.forceActiveFocus()
@@ -56,8 +56,8 @@ FocusScope {
         function onClosed(picked) { sheet.closeWith((loader.item as MobileLivePickerSheet).model, picked) }
     }
     Connections {
-        target: loader.item as ChannelPicker
+        target: loader.item as LiveChannelPicker
         ignoreUnknownSignals: true
-        function onClosed(picked) { sheet.closeWith((loader.item as ChannelPicker).model, picked) }
+        function onClosed(picked) { sheet.closeWith((loader.item as LiveChannelPicker).model, picked) }
     }
 }

@@ -179,7 +179,7 @@ Item {
         anchors.fill: parent
         focus: true
         readonly property string wanted: !page.placed || page.screen.panel !== "ready" ? ""
-                                         : page.tv ? "TvLiveLayout.qml" : "LiveTheater.qml"
+                                         : page.tv ? "TvLiveScreenLayout.qml" : "LiveScreenLayout.qml"
         onWantedChanged: load()
         Component.onCompleted: load()
         // Built once per layout: a second build would tear down the first, and with it the

@@ -263,7 +263,7 @@ Item {
         anchors.fill: parent
         TapHandler { onTapped: parent.taps += 1 }
     }
-    ChannelPicker {
+    LiveChannelPicker {
         objectName: "picker"
         property int closings: 0
         anchors.fill: parent

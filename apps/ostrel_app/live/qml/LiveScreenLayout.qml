@@ -27,7 +27,7 @@ Item {
     signal searchChosen()
 
     function openPicker(group) {
-        pickerLoader.setSource("ChannelPicker.qml", { initialGroup: group, surface: theater.host.surface })
+        pickerLoader.setSource("LiveChannelPicker.qml", { initialGroup: group, surface: theater.host.surface })
     }
 
     Component.onCompleted: theater.host.loadEntry()
@@ -207,14 +207,14 @@ Item {
         objectName: "live:picker-host"
         anchors.fill: parent
         z: 10
-        onLoaded: (item as ChannelPicker).forceActiveFocus()
+        onLoaded: (item as LiveChannelPicker).forceActiveFocus()
     }
     Connections {
-        target: pickerLoader.item as ChannelPicker
+        target: pickerLoader.item as LiveChannelPicker
         ignoreUnknownSignals: true
         function onClosed(picked) {
             if (picked)
-                theater.host.startPicked((pickerLoader.item as ChannelPicker).model)
+                theater.host.startPicked((pickerLoader.item as LiveChannelPicker).model)
             pickerLoader.source = ""
             playerLoader.forceActiveFocus()
         }
