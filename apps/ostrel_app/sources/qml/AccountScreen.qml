@@ -524,13 +524,12 @@ Item {
                     padding: 4
                     title: L10n.text("Security", "Sécurité")
 
-                    ListRow {
+                    SettingsSectionTile {
                         id: emailRow
                         objectName: "account:email-row"
                         focusId: "account:email-row"
                         readonly property bool confirmed: screen.account.emailVerified
                         width: parent.width
-                        divider: true
                         title: L10n.text("Email address", "Adresse e-mail")
                         subtitle: emailRow.confirmed ? L10n.text("Address confirmed", "Adresse confirmée")
                                                      : L10n.text("Address not confirmed yet", "Adresse à confirmer")
