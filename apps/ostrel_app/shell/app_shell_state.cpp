@@ -642,6 +642,11 @@ bool AppShellState::openSearchResult(const QVariantMap& item, const QString& fro
 {
     if (item.value(QStringLiteral("source")).toString() != QStringLiteral("local"))
         return openContentItem(item, {}, fromPageKey);
+    return openLocalSearchResult(item, fromPageKey);
+}
+
+bool AppShellState::openLocalSearchResult(const QVariantMap& item, const QString& fromPageKey)
+{
     warmBackdrop(item);
     // Until the home screen gives its local opener, a title of the sources alone opens its
     // details page as the home would for anything it cannot play.

@@ -201,6 +201,9 @@ private:
 #endif
     void warmBackdrop(const QVariantMap& item);
     bool openLocalContent(const QVariantMap& item, const QString& origin);
+    // A search result of the sources alone: a film with its stream plays, counted as the
+    // search's; anything else opens its details page.
+    bool openLocalSearchResult(const QVariantMap& item, const QString& fromPageKey);
 
     std::shared_ptr<Router> m_router;
     RouteStackModel m_pages;
