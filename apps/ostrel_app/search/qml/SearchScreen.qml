@@ -18,22 +18,10 @@ Item {
     readonly property string query: (page.route.query || "").trim()
     readonly property string surface: page.route.navigator ? page.route.navigator.surface : (page.route.surface || "desktop")
     readonly property bool desktop: page.surface === "desktop"
-    // Set by the channel section once loaded.
-    property bool hasChannels: false
-    property bool channelsLoading: false
 
     readonly property SearchResultsModel results: SearchResultsModel {
         query: page.surface === "tv" ? "" : page.query
     }
-
-    // Card sizes: 176 wide on desktop; on the phone two columns on a narrow screen, else as many
-    // as fit, three to eight.
-    readonly property real gap: page.desktop ? 20 : 14
-    readonly property int mobileColumns: Math.min(page.width, page.height) < 600 ? 2
-        : Math.max(3, Math.min(8, Math.floor((body.width + page.gap) / (page.gap + 176))))
-    readonly property real cardWidth: page.desktop ? 176
-        : (body.width - page.gap * (page.mobileColumns - 1)) / page.mobileColumns
-    readonly property real cardHeight: page.desktop ? 1.5 * 176 + 52 : 1.62 * page.cardWidth
 
     function open(item) {
         if (page.route.navigator)
@@ -73,121 +61,17 @@ Item {
         width: Math.min(page.width - 32, 780)
         anchors.centerIn: parent
     }
-    Flickable {
-        id: resultsView
+    SearchResultsView {
+        objectName: "search:results-view"
         anchors.fill: parent
         visible: page.surface !== "tv" && page.query.length > 0
-        contentHeight: body.height + 48
-        clip: true
-        // On desktop the results are at most 1280 wide, centred at the top.
-        Column {
-            id: body
-            x: (page.width - width) / 2
-            y: 24
-            width: Math.min(page.width - 48, page.desktop ? 1280 : page.width)
-            spacing: 20
-
-            Text {
-                textFormat: Text.PlainText
-                objectName: "search:title"
-                visible: page.results.status !== "loading" && page.results.status !== "error"
-                width: body.width
-                wrapMode: Text.Wrap
-                text: L10n.text("Results for ", "Résultats pour ") + "\"" + page.query + "\""
-                font: Theme.headline2.font
-                color: Theme.textPrimary
-            }
-            SearchLoadingView {
-                width: body.width
-                visible: page.results.status === "loading"
-                desktop: page.desktop
-                mobileColumns: page.mobileColumns
-                mobileCardWidth: page.cardWidth
-            }
-            StatePanel {
-                objectName: "search:error"
-                width: body.width
-                height: Math.max(320, page.height - 160)
-                visible: page.results.status === "error"
-                tone: "error"
-                density: "page"
-                icon: "icon.error"
-                title: L10n.text("Search unavailable", "Recherche indisponible")
-                message: page.results.errorText
-                details: page.results.errorDetails
-                primaryAction: ({
-                    label: L10n.text("Retry", "Réessayer"),
-                    handler: function() { page.results.retry() },
-                    focusId: "search:retry",
-                    key: "search:retry"
-                })
-            }
-            Loader {
-                id: channels
-                objectName: "search:channels-host"
-                width: body.width
-                // Loaded with the page so the channels search alongside; shown once found.
-                visible: page.results.status === "ready" && page.hasChannels
-                active: page.query.length > 0 && page.surface !== "tv"
-                // The live screens sit above this module: the section is found by its address.
-                source: "qrc:/Ostrel/Live/qml/SearchChannelResults.qml"
-                onLoaded: {
-                    item.query = Qt.binding(() => page.query)
-                    item.surface = Qt.binding(() => page.surface)
-                    item.navigator = Qt.binding(() => page.route.navigator || null)
-                    page.hasChannels = Qt.binding(() => channels.item !== null && channels.item.matched)
-                    page.channelsLoading = Qt.binding(() => channels.item !== null && channels.item.search.loading)
-                }
-            }
-            SearchResultStrip {
-                objectName: "search:movies"
-                width: body.width
-                visible: page.results.status === "ready" && items.length > 0
-                title: L10n.text("Movies", "Films")
-                items: page.results.movies
-                layout: page.desktop ? "desktop" : "compact"
-                gap: page.gap
-                cardWidth: page.cardWidth
-                cardHeight: page.cardHeight
-                onOpened: function(item) { page.open(item) }
-                onFocusMoved: function(item, focused) {
-                    if (page.desktop)
-                        page.results.prefetchOnResultFocus(item, focused)
-                }
-                onMenuRequested: function(item, x, y) { page.searchResultContextMenu(item, x, y) }
-            }
-            SearchResultStrip {
-                objectName: "search:series"
-                width: body.width
-                visible: page.results.status === "ready" && items.length > 0
-                title: L10n.text("Series", "Séries")
-                items: page.results.series
-                layout: page.desktop ? "desktop" : "compact"
-                gap: page.gap
-                cardWidth: page.cardWidth
-                cardHeight: page.cardHeight
-                onOpened: function(item) { page.open(item) }
-                onFocusMoved: function(item, focused) {
-                    if (page.desktop)
-                        page.results.prefetchOnResultFocus(item, focused)
-                }
-                onMenuRequested: function(item, x, y) { page.searchResultContextMenu(item, x, y) }
-            }
-            StatePanel {
-                objectName: "search:no-results"
-                width: body.width
-                height: Math.max(320, page.height - 160)
-                visible: page.results.status === "ready" && page.results.empty && !page.channelsLoading
-                    && !page.hasChannels
-                tone: "neutral"
-                density: "page"
-                icon: "icon.search"
-                title: L10n.text("No results", "Aucun résultat")
-                message: L10n.text("No content matches this search.", "Aucun contenu ne correspond à cette recherche.")
-            }
-        }
+        surface: page.surface
+        query: page.query
+        results: page.results
+        navigator: page.route.navigator || null
+        onOpened: (item) => page.open(item)
+        onMenuRequested: (item, x, y) => page.searchResultContextMenu(item, x, y)
     }
-
     // The secondary click on a desktop card: "More Info" opens the title; signed in, the
     // favourite entry adds it to the profile's favourites or takes it out.
     Item {
