@@ -4,6 +4,7 @@
 pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Design
+import Ostrel.Launcher
 import Ostrel.Design.Focus
 import Ostrel.Core
 import Ostrel.Home

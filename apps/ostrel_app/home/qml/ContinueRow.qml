@@ -5,6 +5,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Launcher
 import Ostrel.Home
 
 // The phone's row of titles to resume: its heading, then cards of 150 (264 on a window whose

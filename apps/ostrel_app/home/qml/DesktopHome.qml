@@ -5,6 +5,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Launcher
 import Ostrel.Home
 
 // The desktop home: the hero, then paged rails of continue watching, favourites, the top ten,

@@ -5,6 +5,7 @@ pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
+import Ostrel.Launcher
 import Ostrel.Home
 
 // The phone's home: the featured title's hero, the messages, then horizontally scrolled rows of

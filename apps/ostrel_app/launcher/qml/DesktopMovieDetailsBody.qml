@@ -83,8 +83,8 @@ Item {
             SimilarTitlesSection {
                 items: body.details.similar
                 surface: body.surface
-                x: frame.margin
-                width: frame.width - frame.margin
+                width: frame.width
+                sideMargin: frame.margin
                 onOpened: function(item) { body.openItem(item) }
             }
         }

@@ -3,24 +3,16 @@
 
 import QtQuick
 import Ostrel.Core
-import Ostrel.Design
 import Ostrel.Launcher
 
-// The desktop "More like this": a rail of 176 wide posters.
-DetailsSectionShell {
-    id: row
-    // [{id, title, posterUrl, ...}]
-    property var items: []
+// The desktop "More like this": the home's catalogue rail of the similar titles, inside the
+// page's side margin.
+CatalogRail {
+    id: rail
+    property real sideMargin: 32
     signal opened(var item)
+    railKey: "more-like-this"
     title: L10n.text("More like this", "Dans le même genre")
-    spacing: 12
-
-    PosterStrip {
-        objectName: "detail:more-like-this-rail"
-        width: row.width
-        items: row.items
-        cardWidth: 176
-        tv: false
-        onOpened: function(item) { row.opened(item) }
-    }
+    horizontalInset: rail.sideMargin
+    onActivate: (item) => rail.opened(item)
 }

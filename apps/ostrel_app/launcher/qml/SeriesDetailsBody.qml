@@ -233,8 +233,8 @@ Item {
             SimilarTitlesSection {
                 items: body.series.similar
                 surface: "desktop"
-                x: frame.margin
-                width: frame.width - frame.margin
+                width: frame.width
+                sideMargin: frame.margin
                 onOpened: function(item) { body.openItem(item) }
             }
         }

@@ -12,6 +12,8 @@ Column {
     // The home's cards: [{id, title, posterUrl, ...}]
     property var items: []
     property string surface: "desktop"
+    // The desktop rail's side margin: it spans the page and keeps its cards inside it.
+    property real sideMargin: 0
     readonly property bool tv: section.surface === "tv"
     readonly property bool mobile: section.surface === "mobile"
     signal opened(var item)
@@ -22,6 +24,7 @@ Column {
     MoreLikeThisRail {
         visible: !section.tv && !section.mobile
         width: section.width
+        sideMargin: section.sideMargin
         items: visible ? section.items : []
         onOpened: function(item) { section.opened(item) }
     }

@@ -285,7 +285,7 @@ TEST(DesktopCards, ADesktopContinueCardOffersItsTwoSmallActionsWhileActiveAndRes
         ASSERT_TRUE(harness.loadData(R"(
             import QtQuick
             import Ostrel.Design
-            import Ostrel.Home
+            import Ostrel.Launcher
             Rectangle {
                 id: root
                 property bool busy
@@ -407,7 +407,7 @@ TEST(DesktopCards, ATvTopTenCardsRankFillsItsBoxAndBrightensWithItsTilesFocus)
     ASSERT_TRUE(harness.loadData(R"(
         import QtQuick
         import Ostrel.Design
-        import Ostrel.Home
+        import Ostrel.Launcher
         Rectangle {
             color: Theme.backdrop
             Row {

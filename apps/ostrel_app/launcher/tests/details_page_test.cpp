@@ -457,9 +457,8 @@ TEST(DetailsPage, OnMobileAndTvTheRatingIsWrittenInTheAppLanguage)
     }
 }
 
-// On TV "More like this" is a titled row of posters as high as a row of poster cards: Down
-// reaches it, Right walks it with the row sliding after the focus, and OK opens the title.
-TEST(DetailsPage, OnTvMoreLikeThisIsARowOfPostersWalkedByTheArrowsAndOkOpensOne)
+// The home's rows: eight films that share the page's drama, for its "More like this".
+HomeFeed similarDramas()
 {
     HomeFeed feed;
     CatalogRow row{QStringLiteral("trending"), QStringLiteral("Trending"), {}};
@@ -473,6 +472,14 @@ TEST(DetailsPage, OnTvMoreLikeThisIsARowOfPostersWalkedByTheArrowsAndOkOpensOne)
         row.items.append(item);
     }
     feed.rows.append(row);
+    return feed;
+}
+
+// On TV "More like this" is a titled row of posters as high as a row of poster cards: Down
+// reaches it, Right walks it with the row sliding after the focus, and OK opens the title.
+TEST(DetailsPage, OnTvMoreLikeThisIsARowOfPostersWalkedByTheArrowsAndOkOpensOne)
+{
+    const HomeFeed feed = similarDramas();
     TempDir files;
     FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())),
                 std::nullopt, false,
@@ -512,6 +519,37 @@ TEST(DetailsPage, OnTvMoreLikeThisIsARowOfPostersWalkedByTheArrowsAndOkOpensOne)
             .join(QLatin1Char(' '))
             .contains(QStringLiteral("open:movie:708"));
     })) << run.harness.root()->property("pushed").toStringList().join(QLatin1Char(' ')).toStdString();
+}
+
+// On the desktop "More like this" is the home's catalogue rail: it spans the page with its
+// cards inside the page's side margin, and a click opens the title.
+TEST(DetailsPage, OnTheDesktopMoreLikeThisIsACatalogRailInsideThePagesMargin)
+{
+    const HomeFeed feed = similarDramas();
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())),
+                std::nullopt, false,
+                {moreLikeThisRows.overrideWith([feed](Ref&) -> std::optional<HomeFeed> { return feed; })});
+    ASSERT_TRUE(run.openDetails(QStringLiteral("desktop"), QSize(1280, 900))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.harness.find<QQuickItem>(QStringLiteral("home:row:more-like-this")); }));
+    QQuickItem* rail = run.harness.find<QQuickItem>(QStringLiteral("home:row:more-like-this"));
+    EXPECT_EQ(run.textOf(QStringLiteral("home:row:more-like-this:title")), QStringLiteral("More like this"));
+    // 1280 wide: a margin of 52 on both sides of the rail's heading and cards.
+    EXPECT_DOUBLE_EQ(rail->property("edgeInset").toDouble(), 52);
+    EXPECT_DOUBLE_EQ(rail->mapToScene({0, 0}).x(), 0);
+    EXPECT_DOUBLE_EQ(rail->width(), 1280);
+    QQuickItem* scroll = run.harness.find<QQuickItem>(QStringLiteral("desktop-detail:scroll"));
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", scroll->property("contentHeight").toDouble() - scroll->height());
+    QTest::qWait(1200);
+    QQuickItem* first = run.harness.find<QQuickItem>(QStringLiteral("home-card:movie:701"));
+    ASSERT_TRUE(first);
+    EXPECT_NEAR(first->mapToScene({0, 0}).x(), 52, 0.5);
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-more-like-this"));
+    ASSERT_TRUE(run.click(QStringLiteral("home-card:movie:701")));
+    EXPECT_TRUE(run.waitUntil([&] {
+        return run.harness.root()->property("pushed").toStringList().contains(QStringLiteral("open:movie:701"));
+    }));
 }
 
 TEST(DetailsPage, OnMobileAndTvTheFilmPageEntersOnceItsDetailsAreIn)
