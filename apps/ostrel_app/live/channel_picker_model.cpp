@@ -25,17 +25,35 @@ namespace {
 
 inline const QString kMyChannelsKey = QStringLiteral("__live_picker_my_channels__");
 
-struct Entry {
+struct PickerGroupEntry {
     QString key;
     QString label;
     qint64 count = 0;
     bool mine = false;
 };
 
-QList<Entry> entriesOf(const QList<LiveChannelEntry>& mine, const QList<LiveGroupSummary>& groups,
-                       const OstrelL10n& l10n)
+// The widest of the distinct words (runs of non-space) of the labels, each laid out on one line.
+qreal widestWordWidth(const QStringList& labels, const QFont& font)
 {
-    QList<Entry> entries;
+    static const QRegularExpression words(QStringLiteral("\\S+"));
+    const QFontMetricsF metrics(font);
+    QSet<QString> seen;
+    qreal widest = 0;
+    for (const QString& label : labels)
+        for (auto it = words.globalMatch(label); it.hasNext();) {
+            const QString word = it.next().captured();
+            if (seen.contains(word))
+                continue;
+            seen.insert(word);
+            widest = std::max(widest, metrics.horizontalAdvance(word));
+        }
+    return widest;
+}
+
+QList<PickerGroupEntry> entriesOf(const QList<LiveChannelEntry>& mine, const QList<LiveGroupSummary>& groups,
+                                  const OstrelL10n& l10n)
+{
+    QList<PickerGroupEntry> entries;
     if (!mine.isEmpty())
         entries.append({kMyChannelsKey, l10n.text(QStringLiteral("My channels"), QStringLiteral("Mes chaînes")),
                         qint64(mine.size()), true});
@@ -176,7 +194,7 @@ QVariantList ChannelPickerModel::groups() const
         return out;
     const QList<LiveChannelEntry> mine = read(myLiveChannels).dataValue().value_or(QList<LiveChannelEntry>());
     const LiveGroupList groups = read(liveGroupList).dataValue().value_or(LiveGroupList());
-    for (const Entry& entry : entriesOf(mine, groups.groups, l10nOf(this)))
+    for (const PickerGroupEntry& entry : entriesOf(mine, groups.groups, l10nOf(this)))
         out.append(QVariantMap{{QStringLiteral("key"), entry.key},
                                {QStringLiteral("label"), entry.label},
                                {QStringLiteral("count"), entry.count},
@@ -190,8 +208,8 @@ QString ChannelPickerModel::entryKeyShown() const
         return m_selected;
     const QList<LiveChannelEntry> mine = read(myLiveChannels).dataValue().value_or(QList<LiveChannelEntry>());
     const LiveGroupList groups = read(liveGroupList).dataValue().value_or(LiveGroupList());
-    const QList<Entry> entries = entriesOf(mine, groups.groups, l10nOf(this));
-    for (const Entry& entry : entries)
+    const QList<PickerGroupEntry> entries = entriesOf(mine, groups.groups, l10nOf(this));
+    for (const PickerGroupEntry& entry : entries)
         if (entry.key == m_selected)
             return m_selected;
     return entries.isEmpty() ? m_selected : entries.first().key;
@@ -331,18 +349,7 @@ qreal ChannelPickerModel::groupColumnWidth() const
     const QString hash = labels.join(QChar(0x1f)) + font.toString();
     if (hash != m_widthHash) {
         m_widthHash = hash;
-        static const QRegularExpression words(QStringLiteral("\\S+"));
-        const QFontMetricsF metrics(font);
-        QSet<QString> seen;
-        m_widestWord = 0;
-        for (const QString& label : labels)
-            for (auto it = words.globalMatch(label); it.hasNext();) {
-                const QString word = it.next().captured();
-                if (seen.contains(word))
-                    continue;
-                seen.insert(word);
-                m_widestWord = std::max(m_widestWord, metrics.horizontalAdvance(word));
-            }
+        m_widestWord = widestWordWidth(labels, font);
     }
     const qreal upper = std::max(minimum, 0.34 * m_panelWidth);
     return std::clamp(std::ceil(m_widestWord + 32), minimum, upper);
