@@ -13,12 +13,14 @@ Item {
     property bool skip: false
     property var routePage: null
     property bool started: false
+    // Nothing starts before the first frame: until then the page's route may not be handed over.
+    property bool framed: false
     property real value: 0
     readonly property bool routeSettled: !entrance.routePage
                                          || (entrance.routePage.progress === 1 && !entrance.routePage.moving)
 
     function tryStart() {
-        if (entrance.started || !entrance.routeSettled)
+        if (entrance.started || !entrance.framed || !entrance.routeSettled)
             return
         entrance.started = true
         run.duration = FocusMotion.duration(560)
@@ -40,7 +42,10 @@ Item {
     Timer {
         id: afterFrame
         interval: 0
-        onTriggered: entrance.tryStart()
+        onTriggered: {
+            entrance.framed = true
+            entrance.tryStart()
+        }
     }
 
     NumberAnimation {

@@ -317,4 +317,36 @@ TEST(ZoomingBackdrop, WithoutAPictureASlateDiagonalWithOneItSettlesFromItsZoom)
     }
 }
 
+// A page hands its route over only after the entrance is made: until the first frame the
+// entrance waits, so a route that then turns out to be still moving holds it back.
+TEST(RevealBehaviours, AnEntranceWhoseRouteArrivesAfterItIsMadeWaitsForThatRoute)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Design
+        Item {
+            id: root
+            property var route: ({})
+            property alias entrance: entrance
+            property QtObject page: QtObject { property real progress: 1; property bool moving: false }
+            RouteEntrance { id: entrance; routePage: root.route.page || null }
+            Component.onCompleted: {
+                root.route = { page: root.page }
+                root.page.progress = 0
+                root.page.moving = true
+            }
+        })",
+                                 {}, QSize(100, 100)))
+        << harness.errors().toStdString();
+    auto* entrance = harness.root()->property("entrance").value<QObject*>();
+    auto* page = harness.root()->property("page").value<QObject*>();
+    harness.settle(50);
+    EXPECT_FALSE(entrance->property("started").toBool());
+    page->setProperty("progress", 1.0);
+    page->setProperty("moving", false);
+    harness.settle();
+    EXPECT_TRUE(entrance->property("started").toBool());
+}
+
 } // namespace
