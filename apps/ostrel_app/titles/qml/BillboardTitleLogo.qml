@@ -5,9 +5,10 @@ import QtQuick
 import Ostrel.Titles
 
 // The billboard's title logo: always two lines of text when the logo is missing, set wider than
-// the logo itself would be.
+// the logo itself would be; the logo fades in a little slower.
 TitleLogo {
     id: logo
     maxLines: 2
     textWidth: logo.logoWidth + 120
+    logoFadeDuration: 220
 }

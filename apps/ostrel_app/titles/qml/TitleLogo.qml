@@ -16,6 +16,7 @@ Item {
     property real logoWidth: 400
     property int maxLines: 2
     property real textWidth: logo.logoWidth
+    property int logoFadeDuration: 200
     readonly property bool logoFailed: image.failed
     readonly property bool showsLogo: logo.logoUrl.length > 0 && !logo.logoFailed
     // A logo that fails shows the text at once.
@@ -38,6 +39,7 @@ Item {
         url: logo.logoUrl
         maxWidth: logo.logoWidth
         maxHeight: logo.height
+        fadeDuration: logo.logoFadeDuration
         horizontalAlignment: Image.AlignLeft
         verticalAlignment: Image.AlignBottom
     }

@@ -70,7 +70,7 @@ TEST(TitleLogo, WithoutALogoTheTitleShowsAtOnceOrAfter600msWhenTheLogoIsAwaited)
 }
 
 // A logo that cannot load gives way to its fallback; one that loads (or is still loading) never
-// shows it.
+// shows it, and fades in once loaded.
 TEST(LogoImage, AFailingLogoShowsItsFallbackInItsPlace)
 {
     const QString loads = QStringLiteral("data:image/svg+xml;utf8,<svg xmlns='http://www.w3.org/2000/svg' "
@@ -92,6 +92,10 @@ TEST(LogoImage, AFailingLogoShowsItsFallbackInItsPlace)
         ASSERT_TRUE(root);
         ASSERT_TRUE(QTest::qWaitFor([&] { return root->property("status").toInt() != 2; }, 2000)); // not Loading
         EXPECT_EQ(root->property("failed").toBool(), fails);
+        // A loaded logo fades in over its 200 ms; a failed one leaves its fallback whole.
+        if (!fails)
+            EXPECT_LT(root->opacity(), 1);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return root->opacity() == 1; }, 2000));
         EXPECT_EQ(root->width(), 200);
         EXPECT_EQ(root->height(), 80);
         harness.settle(20);
