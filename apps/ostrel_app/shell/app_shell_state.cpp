@@ -391,7 +391,7 @@ QCoro::Task<void> AppShellState::loadSuggestions(QPointer<AppShellState> self,
                                                  std::shared_ptr<const ShellSuggestionProvider> provider, QString text,
                                                  bool live, quint64 generation)
 {
-    QList<ShellSuggestion> found;
+    QList<SearchSuggestion> found;
     try {
         found = co_await provider->suggest(text, live);
     } catch (const std::exception& error) {
@@ -431,7 +431,7 @@ QVariantList AppShellState::suggestions() const
     QVariantList out;
     if (!suggestionsActive())
         return out;
-    for (const ShellSuggestion& s : m_suggestions)
+    for (const SearchSuggestion& s : m_suggestions)
         out.append(
             QVariantMap{{QStringLiteral("id"), s.id},
                         {QStringLiteral("title"), s.title},
@@ -522,14 +522,14 @@ void AppShellState::chooseSuggestion(int index)
 {
     if (index < 0 || index >= m_suggestions.size())
         return;
-    const ShellSuggestion picked = m_suggestions[index];
+    const SearchSuggestion picked = m_suggestions[index];
     if (picked.channel || picked.isCatalog())
         openShellPick(picked);
     else
         chooseLocation(picked.location);
 }
 
-void AppShellState::openShellPick(const ShellSuggestion& picked)
+void AppShellState::openShellPick(const SearchSuggestion& picked)
 {
     dismiss();
     emit searchFocusReleased();

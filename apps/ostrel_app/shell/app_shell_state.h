@@ -193,7 +193,7 @@ private:
     void dismiss();
 #ifndef Q_MOC_RUN
     // An entry picked in the search: the overlay closes, then a channel plays, a title opens.
-    void openShellPick(const ShellSuggestion& picked);
+    void openShellPick(const SearchSuggestion& picked);
     void playSuggestedChannel(const LiveChannelEntry& channel);
     static QCoro::Task<void> loadSuggestions(QPointer<AppShellState> self,
                                              std::shared_ptr<const ShellSuggestionProvider> provider, QString text,
@@ -222,7 +222,7 @@ private:
     TimerHandle m_debounce;
     bool m_dismissed = false;
     int m_selected = -1;
-    QList<ShellSuggestion> m_suggestions;
+    QList<SearchSuggestion> m_suggestions;
     bool m_loading = false;
     quint64 m_generation = 0;
     bool m_quitDialogOpen = false;

@@ -24,7 +24,7 @@
 namespace ostrel {
 
 // One row of the shell's type-ahead: what it shows and where choosing it leads.
-struct ShellSuggestion {
+struct SearchSuggestion {
     QString id;
     QString title;
     QString subtitle;
@@ -40,12 +40,12 @@ struct ShellSuggestion {
     QString icon = {};
 
     bool isCatalog() const { return !catalogItem.isEmpty(); }
-    friend bool operator==(const ShellSuggestion&, const ShellSuggestion&) = default;
+    friend bool operator==(const SearchSuggestion&, const SearchSuggestion&) = default;
 };
 
 // The type-ahead behind the shell's search field: titles for a text, or channels on "/live".
 struct ShellSuggestionProvider {
-    std::function<QCoro::Task<QList<ShellSuggestion>>(QString text, bool live)> suggest;
+    std::function<QCoro::Task<QList<SearchSuggestion>>(QString text, bool live)> suggest;
 };
 
 // On "/live" the first six live channels matching the text; elsewhere the first four titles of

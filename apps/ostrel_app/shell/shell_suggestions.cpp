@@ -31,18 +31,18 @@ QString channelSubtitle(const OstrelL10n& l10n, const LiveChannelEntry& channel)
     return subtitle;
 }
 
-ShellSuggestion channelSuggestion(const OstrelL10n& l10n, const LiveChannelEntry& channel)
+SearchSuggestion channelSuggestion(const OstrelL10n& l10n, const LiveChannelEntry& channel)
 {
-    ShellSuggestion suggestion{channel.id, normalizeLiveChannelName(channel.name), channelSubtitle(l10n, channel),
-                               QStringLiteral("/live"), channel};
+    SearchSuggestion suggestion{channel.id, normalizeLiveChannelName(channel.name), channelSubtitle(l10n, channel),
+                                QStringLiteral("/live"), channel};
     suggestion.imageUrl = channel.logoUrl ? channel.logoUrl->toString() : QString();
     suggestion.icon = QStringLiteral("icon.live");
     return suggestion;
 }
 
-ShellSuggestion titleSuggestion(const OstrelL10n& l10n, const CatalogItem& item)
+SearchSuggestion titleSuggestion(const OstrelL10n& l10n, const CatalogItem& item)
 {
-    ShellSuggestion suggestion;
+    SearchSuggestion suggestion;
     suggestion.id = item.id;
     suggestion.title = item.title;
     suggestion.subtitle = searchResultSubtitle(l10n, item);
@@ -64,7 +64,7 @@ QCoro::Task<QList<LiveChannelEntry>> channelMatches(StateContainer* container, Q
     co_return {};
 }
 
-QCoro::Task<QList<ShellSuggestion>> suggestionsFor(StateContainer* container, QString text, bool live)
+QCoro::Task<QList<SearchSuggestion>> suggestionsFor(StateContainer* container, QString text, bool live)
 {
     const QString trimmed = text.trimmed();
     if (trimmed.size() < 2)
@@ -79,7 +79,7 @@ QCoro::Task<QList<ShellSuggestion>> suggestionsFor(StateContainer* container, QS
     QCoro::Task<QList<LiveChannelEntry>> matching = channelMatches(container, trimmed);
     const QList<LiveChannelEntry> channels = co_await std::move(matching);
     const OstrelL10n& l10n = l10nForLanguage(container->read(appLanguageState));
-    QList<ShellSuggestion> out;
+    QList<SearchSuggestion> out;
     for (qsizetype i = 0; i < std::min(titles.size(), kTitleSuggestions); ++i)
         out.append(titleSuggestion(l10n, titles[i]));
     const qsizetype shown = std::min(channels.size(), live ? kChannelsOnLive : kChannelsAfterTitles);

@@ -199,7 +199,7 @@ struct ShellStateFixture : ::testing::Test {
         auto provider = std::make_shared<ShellSuggestionProvider>();
         provider->suggest = [this](QString text, bool live) {
             asked.append(text + (live ? QStringLiteral(" (live)") : QString()));
-            return test::readyValue(QList<ShellSuggestion>{
+            return test::readyValue(QList<SearchSuggestion>{
                 {QStringLiteral("1"), text + QStringLiteral(" one"), QString(), QStringLiteral("/details/1")},
                 {QStringLiteral("2"), text + QStringLiteral(" two"), QString(), QStringLiteral("/details/2")}});
         };
