@@ -727,6 +727,12 @@ void AppShellState::confirmQuit()
     if (guard.state() || m_quitDialogOpen)
         return;
     guard.setState(true);
+    showQuitDialog();
+}
+
+void AppShellState::showQuitDialog()
+{
+    // The question "Quit Ostrel?" over everything; its answer comes back through answerQuit.
     m_quitDialogOpen = true;
     emit quitDialogOpenChanged();
 }

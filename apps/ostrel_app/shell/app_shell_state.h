@@ -182,6 +182,7 @@ protected:
     void bind() override;
 
 private:
+    void showQuitDialog();
     void useRouter(std::shared_ptr<Router> router);
     void followRoutes();
     void onPagesChanged();
