@@ -53,6 +53,13 @@ void swipeUntilShown(E2eApp& app, const QString& name)
     EXPECT_TRUE(screen.contains(app.item(name).rect())) << name.toStdString();
 }
 
+// Waits for each of a title page's `parts` to show: they come in one after the other.
+void waitPageParts(E2eApp& app, std::initializer_list<const char*> parts)
+{
+    for (const char* part : parts)
+        app.waitShown(QString::fromLatin1(part), 30s);
+}
+
 // The time the player shows once it plays, in seconds.
 int waitPlaying(E2eApp& app, int atLeast)
 {
@@ -78,11 +85,16 @@ int waitPlaying(E2eApp& app, int atLeast)
 }
 
 // Started on TV and, by the remote only, from the home through the rail's Search: `word` typed
-// on the page's keyboard, then the result whose name ends with `id` opened by OK.
-void openFoundOnTv(E2eApp& app, const QString& word, const QString& id)
+// on the page's keyboard, then the result whose name ends with `id` opened by OK. A `homeRow`
+// given is waited for on the home first.
+void openFoundOnTv(E2eApp& app, const QString& word, const QString& id, const QString& homeRow = {})
 {
     startOn(app, QStringLiteral("tv"));
     app.waitShown(QStringLiteral("tv-home"), 60s);
+    if (!homeRow.isEmpty()) {
+        app.waitShown(homeRow, 60s);
+        app.screenshot(QStringLiteral("tv-home"));
+    }
     app.waitUntil(QStringLiteral("the home has the focus"), [&] { return !app.focus().name().isEmpty(); });
     app.pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
     app.pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:search"));
@@ -177,7 +189,15 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
         QStringLiteral("Play finds the film"),
         [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Play"); }, 60s);
     app->waitSettled(QStringLiteral("route:details"));
+    waitPageParts(*app, {"detail:backdrop", "detail:logo", "desktop-detail:meta", "detail:overview", "detail:cast",
+                         "detail:more-like-this"});
     app->screenshot(QStringLiteral("film"));
+    // Cast and "More like this" below the fold, then back up to Play.
+    app->wheel(QStringLiteral("route:details"), 5);
+    app->waitSettled(QStringLiteral("detail:more-like-this"));
+    app->screenshot(QStringLiteral("film-below"));
+    app->wheel(QStringLiteral("route:details"), -10);
+    app->waitSettled(QStringLiteral("detail:play"));
 
     // Played past the first 10 s (a shorter look keeps no place), then stopped: the page
     // offers "Resume".
@@ -240,6 +260,7 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
                 return !app->item(QStringLiteral("detail:backdrop")).shown();
         return false;
     });
+    waitPageParts(*app, {"detail:logo", "detail:meta", "detail:overview", "detail:cast", "detail:more-like-this"});
     app->screenshot(QStringLiteral("tv-film-resume"));
     // Cleared after the question, the page offers Play again.
     app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("detail:clearProgress"));
@@ -356,6 +377,20 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
     LocalSourceServer local;
     ASSERT_TRUE(local.start(QStringLiteral(OSTREL_SCREENSHOT_DIR "/../e2e-source-media")));
     signUpWithPanels(*app, {&local});
+    // The panel's series make a row of the user's own on the home, down the page.
+    const QString seriesRow = QStringLiteral("home:row:local-series");
+    app->waitShown(seriesRow, 60s);
+    const double screenHeight = app->window().value(QStringLiteral("screenHeight")).toDouble();
+    int turns = 0;
+    for (; turns < 20 && app->item(seriesRow).rect().bottom() > screenHeight; ++turns)
+        app->wheel(QStringLiteral("home:scroll"), 3);
+    app->waitSettled(seriesRow);
+    EXPECT_LE(app->item(seriesRow).rect().bottom(), screenHeight);
+    app->screenshot(QStringLiteral("home-series"));
+    // Back to the top: the search's suggestions then drop over the hero, not over a card.
+    for (int i = 0; i < turns; ++i)
+        app->wheel(QStringLiteral("home:scroll"), -3);
+    app->waitSettled(QStringLiteral("desktop-hero"));
     // Two seasons of three episodes in the panel.
     openSuggested(*app, QStringLiteral("Northern Lantern"), QStringLiteral("9202"));
     app->waitShown(QStringLiteral("route:series"), 60s);
@@ -431,7 +466,7 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
 
     // On TV by the remote: found by search, a season picked, an episode played and sped on by
     // "+10", up-next starting the next, the season marked from the held OK's options, cleared.
-    openFoundOnTv(*app, QStringLiteral("northern"), QStringLiteral("9202"));
+    openFoundOnTv(*app, QStringLiteral("northern"), QStringLiteral("9202"), seriesRow);
     app->waitShown(QStringLiteral("route:series"), 60s);
     const auto focused = [&] { return app->focus().name(); };
     app->waitUntil(QStringLiteral("the series' Play has the focus"), [&] { return focused() == "series:play"; });
@@ -512,6 +547,8 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
     // The same series on a phone, by taps.
     E2eDisplay phone(root.path() + QStringLiteral("/phone"), kPhoneScreen);
     startAsPhone(*app, phone);
+    app->waitShown(seriesRow, 60s);
+    app->screenshot(QStringLiteral("phone-home-series"));
     openSuggested(*app, QStringLiteral("Northern Lantern"), QStringLiteral("9202"), QStringLiteral("mobile:search"));
     app->waitShown(QStringLiteral("route:series"), 60s);
     app->waitSettled(QStringLiteral("series:play-mobile"), 60s);
