@@ -115,6 +115,9 @@ Item {
         property real shown: body.current ? 1 : 0
         anchors.fill: parent
         visible: body.current || body.shown > 0
+        // A body on its way out takes neither the keys nor a click: the loading body's anchor
+        // would otherwise take the focus back from the ready body's Play.
+        enabled: body.current
         Behavior on shown {
             NumberAnimation { duration: FocusMotion.duration(220); easing.type: Easing.InOutQuad }
         }

@@ -247,6 +247,9 @@ TEST(DetailsArtwork, ShowsTheBodyOfItsPhaseCrossFadingFromThePreviousOne)
                 EXPECT_TRUE(body(previous)->isVisible());
                 EXPECT_TRUE(body(step.phase)->isVisible());
                 EXPECT_LT(body(step.phase)->opacity(), 1.0);
+                // Only the new body may take the keys: the old one's focus points are out.
+                EXPECT_FALSE(body(previous)->isEnabled());
+                EXPECT_TRUE(body(step.phase)->isEnabled());
             }
             ASSERT_TRUE(QTest::qWaitFor([&] { return settledOn(step.phase); }, 3000));
             if (!reduced)
