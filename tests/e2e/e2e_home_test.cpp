@@ -40,6 +40,9 @@ TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
     app->key(QStringLiteral("Up"));
     app->waitUntil(QStringLiteral("Up from the first row returns to Play"), [&] { return focused() == "hero:play"; });
     app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("hero:my-list"));
+    // A guest's OK on the star asks for an account, whose list it would keep.
+    app->key(QStringLiteral("Return"));
+    app->waitText(QStringLiteral("Sign in to keep a list of your own."));
     app->screenshot(QStringLiteral("tv-hero-favorite"));
     app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("hero:play"));
     app->key(QStringLiteral("Down"));
