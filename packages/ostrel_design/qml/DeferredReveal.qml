@@ -14,8 +14,11 @@ Item {
     property bool revealed: false
     readonly property bool showsChild: !reveal.pending || reveal.revealed
 
-    implicitWidth: reveal.showsChild ? holder.childrenRect.width : 0
-    implicitHeight: reveal.showsChild ? holder.childrenRect.height : 0
+    // The child's own size, not the holder's children rectangle: a child anchored to the box's
+    // foot would make the box's size depend on itself.
+    readonly property Item child: holder.children.length > 0 ? holder.children[0] : null
+    implicitWidth: reveal.showsChild && reveal.child ? reveal.child.width : 0
+    implicitHeight: reveal.showsChild && reveal.child ? reveal.child.height : 0
 
     Item {
         id: holder
