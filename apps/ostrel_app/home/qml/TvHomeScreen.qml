@@ -500,9 +500,12 @@ FocusScope {
             Loader {
                 id: settlingAnchor
                 active: tv.screenState.settling
-                sourceComponent: HomeSettlingAnchor {
-                    objectName: "home:settling-anchor"
-                    focusId: "home:settling-anchor"
+                // By its file: an inline component of this bound file cannot be made by a Loader
+                // here, and the anchor silently never came.
+                source: "qrc:/Ostrel/Design/qml/HomeSettlingAnchor.qml"
+                onLoaded: {
+                    settlingAnchor.item.objectName = "home:settling-anchor"
+                    settlingAnchor.item.focusId = "home:settling-anchor"
                 }
             }
         }
