@@ -36,7 +36,7 @@ ListView {
     boundsBehavior: Flickable.StopAtBounds
     Component.onCompleted: {
         if (row.initialOffset > 0)
-            row.contentX = row.originX + row.initialOffset
+            row.contentX = row.originX - row.leftMargin + row.initialOffset
         row.rowState.updateScrollEdges()
     }
 }

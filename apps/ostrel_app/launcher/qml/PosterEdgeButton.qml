@@ -77,5 +77,9 @@ ClickableCard {
             font: Theme.label3.font
         }
     }
-    TapHandler { onTapped: edge.activated() }
+    // Takes the press for itself, so the card under the strip does not open too.
+    TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: edge.activated()
+    }
 }

@@ -42,20 +42,34 @@ FocusScope {
     // Unnamed while unused (on TV the TV home draws the rows under these names).
     objectName: rail.visible || rail.items.length > 0 ? "home:row:" + rail.railKey : ""
     // The desktop's rails: 4 under the heading, a band of `listHeight` with 14 above and below the cards.
-    readonly property real listHeight: rail.kind === "continue" ? 251 : rail.kind === "top10" ? 280 : 344
+    property real listHeight: rail.kind === "continue" ? 251 : rail.kind === "top10" ? 280 : 344
+    // Space between two cards.
+    property real gap: rail.kind === "top10" ? (rail.phone ? 4 : 8) : rail.phone ? 12 : 16
+    // Where the row starts, from its first card.
+    property real initialOffset: 0
+    // Shown 20 after the title (a season selector, a count); the row takes it into its heading.
+    property Item trailing: null
+    onTrailingChanged: rail.placeTrailing()
+    Component.onCompleted: rail.placeTrailing()
+    function placeTrailing() {
+        if (rail.trailing)
+            rail.trailing.parent = trailingSlot
+    }
     implicitHeight: rail.phone ? heading.height + 12 + list.height : heading.height + 4 + rail.listHeight
     readonly property alias list: list
 
-    // The rail's title alone, in up to two lines.
+    // The rail's title in up to two lines, and what trails it.
     Row {
         id: heading
         x: rail.edgeInset
-        height: titleText.implicitHeight
+        height: Math.max(titleText.implicitHeight, trailingSlot.height)
         Text {
             id: titleText
             objectName: "home:row:" + rail.railKey + ":title"
+            anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            width: rail.width - rail.edgeInset - (rail.phone ? 12 : rail.edgeInset)
+            width: rail.trailing ? Math.min(titleText.implicitWidth, rail.width - 2 * rail.edgeInset - 20 - trailingSlot.width)
+                : rail.width - rail.edgeInset - (rail.phone ? 12 : rail.edgeInset)
             text: rail.title
             wrapMode: Text.WordWrap
             maximumLineCount: 2
@@ -67,6 +81,13 @@ FocusScope {
             color: Theme.textPrimary
         }
     }
+    Item {
+        id: trailingSlot
+        x: heading.x + titleText.width + 20
+        y: (heading.height - trailingSlot.height) / 2
+        width: rail.trailing ? rail.trailing.width : 0
+        height: rail.trailing ? rail.trailing.height : 0
+    }
 
     CardRow {
         id: list
@@ -76,7 +97,8 @@ FocusScope {
               : rail.kind === "continue" ? rail.continueWidth * 9 / 16 + 46 : rail.kind === "top10" ? 201 : 186
         leftMargin: rail.edgeInset
         rightMargin: rail.edgeInset
-        spacing: rail.kind === "top10" ? (rail.phone ? 4 : 8) : rail.phone ? 12 : 16
+        spacing: rail.gap
+        initialOffset: rail.initialOffset
         clip: false
         focus: true
         keyNavigationEnabled: true

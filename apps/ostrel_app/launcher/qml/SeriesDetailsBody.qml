@@ -98,12 +98,18 @@ Item {
             scope: frame.entrance
             visible: body.series.status === "ready" && body.series.seasons.length > 0
             Column {
+                id: episodesSection
                 objectName: "series:episodes"
-                x: frame.margin
-                width: frame.width - 2 * frame.margin
+                readonly property bool ready: body.series.seasonStatus === "ready"
+                width: frame.width
                 spacing: 14
+                // The season chips and the count trail the title: the rail's once the season is in,
+                // else the heading over the loading line or the error.
+                onReadyChanged: if (!episodesSection.ready) seasonBar.parent = headingSlot
                 Row {
-                    spacing: 16
+                    visible: !episodesSection.ready
+                    x: frame.margin
+                    spacing: 20
                     Text {
                         objectName: "series:episodes-title"
                         anchors.verticalCenter: parent.verticalCenter
@@ -112,27 +118,38 @@ Item {
                         color: Theme.textPrimary
                         font: Theme.title2.font
                     }
-                    TvSeasonStrip {
-                        id: strip
-                        visible: body.series.seasons.length >= 2
+                    Item {
+                        id: headingSlot
                         anchors.verticalCenter: parent.verticalCenter
-                        width: Math.min(strip.chipsWidth, body.width / 2)
-                        height: 48
-                        surface: "desktop"
-                        seasons: body.series.seasons
-                        selectedSeason: body.series.selectedSeason
-                        onSelected: function(number) { body.series.selectSeason(number) }
-                    }
-                    Text {
-                        objectName: "series:episode-count"
-                        textFormat: Text.PlainText
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: body.series.episodeCountText
-                        color: Qt.rgba(1, 1, 1, 0.4)
-                        font: Theme.label2.font
+                        width: seasonBar.width
+                        height: seasonBar.height
+                        Row {
+                            id: seasonBar
+                            spacing: 16
+                            TvSeasonStrip {
+                                id: strip
+                                visible: body.series.seasons.length >= 2
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: Math.min(strip.chipsWidth, body.width / 2)
+                                height: 48
+                                surface: "desktop"
+                                seasons: body.series.seasons
+                                selectedSeason: body.series.selectedSeason
+                                onSelected: function(number) { body.series.selectSeason(number) }
+                            }
+                            Text {
+                                objectName: "series:episode-count"
+                                textFormat: Text.PlainText
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: body.series.episodeCountText
+                                color: Qt.rgba(1, 1, 1, 0.4)
+                                font: Theme.label2.font
+                            }
+                        }
                     }
                 }
                 Text {
+                    x: frame.margin
                     textFormat: Text.PlainText
                     visible: body.series.seasonStatus === "loading"
                     text: L10n.text("Loading", "Chargement")
@@ -142,22 +159,24 @@ Item {
                 StatePanel {
                     objectName: "series:episodes-error"
                     visible: body.series.seasonStatus === "error"
-                    width: parent.width
+                    x: frame.margin
+                    width: parent.width - 2 * frame.margin
                     height: implicitHeight
                     preset: PageStates.buildErrorState("desktop-series:retry-episodes", "", "icon.error",
                                                      () => body.series.retryEpisodes(),
                                                      L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
                 }
-                Flickable {
+                PosterScrollRow {
                     id: episodeRail
-                    objectName: "series:episode-rail"
-                    visible: body.series.seasonStatus === "ready"
+                    railKey: "episodes"
+                    visible: episodesSection.ready
                     width: parent.width
-                    height: 320
-                    contentWidth: episodeRow.implicitWidth
-                    contentHeight: episodeRow.y + episodeRow.implicitHeight
-                    clip: true
-                    flickableDirection: Flickable.HorizontalFlick
+                    title: L10n.text("Episodes", "Épisodes")
+                    trailing: episodesSection.ready ? seasonBar : null
+                    items: body.series.episodes
+                    listHeight: 320
+                    gap: 16
+                    edgeInset: frame.margin
                     // A season opens with the card before its up-next one first in view (one
                     // card and its gap per step), else at its start.
                     readonly property int upNextIndex: {
@@ -167,49 +186,42 @@ Item {
                                 return i
                         return -1
                     }
+                    initialOffset: episodeRail.upNextIndex >= 2 ? (episodeRail.upNextIndex - 1) * 336 : 0
                     // Again once the cards are laid out, and when the season or its up-next card changes.
-                    readonly property string startKey: body.series.seasonStatus === "ready"
-                        ? body.series.selectedSeason + ":" + episodeRail.upNextIndex + ":" + Math.round(episodeRail.contentWidth) : ""
+                    readonly property string startKey: episodesSection.ready
+                        ? body.series.selectedSeason + ":" + episodeRail.upNextIndex + ":" + Math.round(episodeRail.list.contentWidth) : ""
                     onStartKeyChanged: if (episodeRail.startKey.length > 0) episodeRail.toStart()
+                    readonly property real startX: episodeRail.list.originX - episodeRail.list.leftMargin
+                    readonly property real endX: Math.max(episodeRail.startX, episodeRail.list.originX + episodeRail.list.contentWidth
+                                                          - episodeRail.list.width + episodeRail.list.rightMargin)
                     function toStart() {
-                        const upNext = episodeRail.upNextIndex
-                        const wanted = upNext >= 2 ? (upNext - 1) * 336 : 0
-                        episodeRail.contentX = Math.max(0, Math.min(wanted, episodeRail.contentWidth - episodeRail.width))
+                        episodeRail.list.contentX = Math.min(episodeRail.startX + episodeRail.initialOffset, episodeRail.endX)
                     }
-                    Row {
-                        id: episodeRow
-                        // Room above for an active card's growth and focus ring.
-                        y: 8
-                        spacing: 16
-                        Repeater {
-                            model: body.series.episodes
-                            EpisodeCard {
-                                id: card
-                                required property var modelData
-                                required property int index
-                                objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
-                                focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
-                                width: 320
-                                height: 290
-                                onActivate: body.series.playEpisode(card.index)
-                                onLongPressed: body.episodeOptions(card.index, card.optionsControl)
-                                episode: card.modelData.episode
-                                metaText: card.modelData.code
-                                title: card.modelData.name
-                                still: card.modelData.still
-                                overview: card.modelData.overview
-                                watched: card.modelData.watched
-                                progress: card.modelData.progress
-                                upNext: card.modelData.upNext
-                                upNextText: L10n.text("Up next", "À suivre")
-                                optionsLabel: L10n.text("Episode options", "Options de l’épisode")
-                                onOptionsRequested: function(control) { body.episodeOptions(card.index, control) }
-                                onFocusedChanged: {
-                                    if (card.focused)
-                                        episodeRail.contentX = Math.max(0, Math.min(card.x - 16,
-                                            episodeRail.contentWidth - episodeRail.width))
-                                }
-                            }
+                    itemBuilder: EpisodeCard {
+                        id: card
+                        required property var modelData
+                        required property int index
+                        objectName: "episode:s" + card.modelData.season + "e" + card.modelData.episode
+                        focusId: "episode:s" + card.modelData.season + "e" + card.modelData.episode
+                        width: 320
+                        height: 290
+                        onActivate: body.series.playEpisode(card.index)
+                        onLongPressed: body.episodeOptions(card.index, card.optionsControl)
+                        episode: card.modelData.episode
+                        metaText: card.modelData.code
+                        title: card.modelData.name
+                        still: card.modelData.still
+                        overview: card.modelData.overview
+                        watched: card.modelData.watched
+                        progress: card.modelData.progress
+                        upNext: card.modelData.upNext
+                        upNextText: L10n.text("Up next", "À suivre")
+                        optionsLabel: L10n.text("Episode options", "Options de l’épisode")
+                        onOptionsRequested: function(control) { body.episodeOptions(card.index, control) }
+                        onFocusedChanged: {
+                            if (card.focused)
+                                episodeRail.list.contentX = Math.max(episodeRail.startX,
+                                    Math.min(card.x - episodeRail.list.leftMargin, episodeRail.endX))
                         }
                     }
                 }

@@ -918,15 +918,48 @@ TEST(SeriesPage, OnDesktopTheEpisodesRailOpensOnTheCardBeforeTheUpNextOne)
     ASSERT_TRUE(run.openSeries(QStringLiteral("desktop"), QSize(1280, 1100))) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode-upnext:4")); }))
         << run.textOf(QStringLiteral("series:play")).toStdString();
-    QQuickItem* rail = run.harness.find<QQuickItem>(QStringLiteral("series:episode-rail"));
+    QQuickItem* rail = run.harness.find<QQuickItem>(QStringLiteral("home:row:episodes"));
     ASSERT_TRUE(rail);
-    EXPECT_TRUE(run.waitUntil([&] { return rail->property("contentX").toDouble() == 672; }))
-        << rail->property("contentX").toDouble();
+    auto* list = rail->property("list").value<QQuickItem*>();
+    ASSERT_TRUE(list);
+    // How far the row has moved from its first card.
+    const auto offset = [&] {
+        return list->property("contentX").toDouble() - list->property("originX").toDouble() +
+               list->property("leftMargin").toDouble();
+    };
+    EXPECT_EQ(list->property("leftMargin").toDouble(), 52) << "the cards start at the page's margin";
+    EXPECT_TRUE(run.waitUntil([&] { return offset() == 672; })) << offset();
     QTest::qWait(1100);
     run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-up-next-in-view"));
 
+    // The pointer over the row shows its forward control; a click pages it on.
+    QQuickItem* next = run.harness.find<QQuickItem>(QStringLiteral("home:row:episodes:next"));
+    QQuickItem* previous = run.harness.find<QQuickItem>(QStringLiteral("home:row:episodes:previous"));
+    ASSERT_TRUE(next && previous);
+    EXPECT_FALSE(next->property("shown").toBool()) << "hidden until the pointer is over the row";
+    QQuickItem* scroll = run.harness.find<QQuickItem>(QStringLiteral("series-detail:scroll"));
+    ASSERT_TRUE(scroll);
+    scroll->setProperty("contentY", rail->mapToItem(scroll->childItems().first(), QPointF()).y() - 400);
+    run.harness.settle();
+    QTest::mouseMove(run.harness.window(), list->mapToScene({600, list->height() / 2}).toPoint());
+    ASSERT_TRUE(run.waitUntil([&] { return next->property("shown").toBool() && next->opacity() >= 1.0; }));
+    EXPECT_TRUE(previous->property("shown").toBool()) << "the row is past its start";
+    const QPoint onNext = next->mapToScene({next->width() / 2, next->height() / 2}).toPoint();
+    QTest::mouseMove(run.harness.window(), onNext);
+    run.harness.settle();
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-episodes-next-hovered"));
+    // 82 % of the row on, or its end: eight cards 336 apart between two margins of 52.
+    const double end = 8 * 336 - 16 + 2 * 52 - list->width();
+    const double wanted = std::min(672 + 0.82 * list->width(), end);
+    QTest::mouseClick(run.harness.window(), Qt::LeftButton, Qt::NoModifier, onNext);
+    EXPECT_TRUE(run.waitUntil([&] { return std::abs(offset() - wanted) < 0.5; })) << offset() << " " << wanted;
+    EXPECT_TRUE(run.waitUntil([&] { return !next->property("shown").toBool(); }))
+        << "eight cards end within a page and a half: the forward control goes at the end";
+    run.harness.settle();
+    EXPECT_TRUE(run.run.container->read(appToastsSource).empty()) << "the card under the control did not start";
+    run.shot(QStringLiteral("SeriesPage"), QStringLiteral("desktop-episodes-paged"));
+
     ASSERT_TRUE(run.click(QStringLiteral("season:2")));
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s2e1")); }));
-    EXPECT_TRUE(run.waitUntil([&] { return rail->property("contentX").toDouble() == 0; }))
-        << rail->property("contentX").toDouble();
+    EXPECT_TRUE(run.waitUntil([&] { return offset() == 0; })) << offset();
 }
