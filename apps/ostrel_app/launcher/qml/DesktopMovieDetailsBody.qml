@@ -72,8 +72,8 @@ Item {
             visible: body.details.cast.length > 0
             DetailsCastSection {
                 entries: body.details.cast
-                x: frame.margin
-                width: frame.width - frame.margin
+                width: frame.width
+                sideMargin: frame.margin
             }
         }
         StaggeredEntrance {

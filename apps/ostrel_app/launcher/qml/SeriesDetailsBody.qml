@@ -234,8 +234,8 @@ Item {
             visible: body.series.cast.length > 0
             DetailsCastSection {
                 entries: body.series.cast
-                x: frame.margin
-                width: frame.width - frame.margin
+                width: frame.width
+                sideMargin: frame.margin
             }
         }
         StaggeredEntrance {

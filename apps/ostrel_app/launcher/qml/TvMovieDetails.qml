@@ -87,7 +87,6 @@ Item {
                         width: parent.width
                         height: implicitHeight
                         entries: layout.details.cast
-                        desktop: false
                     }
                 }
             }

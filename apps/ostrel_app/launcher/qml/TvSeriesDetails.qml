@@ -226,7 +226,6 @@ Item {
                         width: parent.width
                         height: implicitHeight
                         entries: layout.series.cast
-                        desktop: false
                     }
                 }
             }

@@ -390,7 +390,16 @@ TEST(DetailsPage, ACastPhotoIsCutToItsCircle)
         EXPECT_GT(centre.green(), 150) << "the photo shows";
         EXPECT_LT(corner.green(), 100) << "the photo's corner is cut away";
         EXPECT_DOUBLE_EQ(tile->width(), c.card);
-        EXPECT_DOUBLE_EQ(run.harness.find<QQuickItem>(QStringLiteral("detail:cast-strip"))->height(), c.rail);
+        // The desktop's cast is a paged rail whose band is `rail` high; the phone's a strip of that height.
+        if (c.surface == u"desktop") {
+            QQuickItem* rail = run.harness.find<QQuickItem>(QStringLiteral("detail:cast-rail"));
+            ASSERT_TRUE(rail);
+            EXPECT_DOUBLE_EQ(rail->property("listHeight").toDouble(), c.rail);
+            EXPECT_DOUBLE_EQ(rail->property("gap").toDouble(), 20);
+            EXPECT_DOUBLE_EQ(tile->mapToItem(rail, QPointF()).x(), 52) << "the first card stands at the page's margin";
+        } else {
+            EXPECT_DOUBLE_EQ(run.harness.find<QQuickItem>(QStringLiteral("detail:cast-strip"))->height(), c.rail);
+        }
         EXPECT_EQ(
             run.harness.find<QQuickItem>(QStringLiteral("cast-name:Ada Lane"))->property("horizontalAlignment").toInt(),
             int(c.name));

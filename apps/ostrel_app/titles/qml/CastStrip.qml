@@ -15,15 +15,12 @@ Item {
     property real secondarySize: 12
     // The phone's rail: smaller photos, tighter gaps, a fixed height.
     property bool compact: false
-    // The desktop rail: 116 wide cards 20 apart, names centred on one line, 202 high.
-    property bool desktop: false
-    readonly property real slot: strip.compact ? 92 : strip.desktop ? 116 : 132
-    readonly property real nameBox: strip.compact ? 34 : strip.desktop ? strip.titleSize * 1.3 : strip.titleSize * 1.2 * 2
+    readonly property real slot: strip.compact ? 92 : 132
+    readonly property real nameBox: strip.compact ? 34 : strip.titleSize * 1.2 * 2
 
     implicitWidth: strip.entries.length === 0 ? 0 : strip.slot * strip.entries.length
     implicitHeight: strip.entries.length === 0 ? 0
         : strip.compact ? 168
-        : strip.desktop ? 202
         : Math.ceil(strip.titleSize * 1.2 * 2 + 20 + strip.secondarySize * 1.3 * 1.25) + strip.slot
     visible: strip.entries.length > 0
 
@@ -31,7 +28,7 @@ Item {
         anchors.fill: parent
         orientation: ListView.Horizontal
         model: strip.entries
-        spacing: strip.desktop ? 20 : 12
+        spacing: 12
         clip: true
         delegate: CastCard {
             id: person
@@ -44,7 +41,6 @@ Item {
             titleSize: strip.titleSize
             secondarySize: strip.secondarySize
             compact: strip.compact
-            centred: strip.desktop
         }
     }
 }
