@@ -407,6 +407,46 @@ TEST(DetailsPage, ACastPhotoIsCutToItsCircle)
     }
 }
 
+// A cast wider than the page: the pointer over the rail shows "Next", whose click pages the rail on.
+TEST(DetailsPage, OnTheDesktopTheCastRailPagesByItsNextControl)
+{
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    QStringList people;
+    for (int n = 1; n <= 14; ++n)
+        people << QStringLiteral(R"({"name": "Person %1", "character": "Role %1"})").arg(n);
+    run.run.server.script("GET", "/tmdb/movie/603/credits",
+                          FakeResponse::json(("{\"cast\": [" + people.join(u',') + "]}").toUtf8()));
+    ASSERT_TRUE(run.openDetails(QStringLiteral("desktop"), QSize(1280, 760))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.harness.find<QQuickItem>(QStringLiteral("cast:Person 1")); }));
+    QQuickItem* rail = run.harness.find<QQuickItem>(QStringLiteral("detail:cast-rail"));
+    QQuickItem* scroll = run.harness.find<QQuickItem>(QStringLiteral("desktop-detail:scroll"));
+    ASSERT_TRUE(rail && scroll);
+    auto* list = rail->property("list").value<QQuickItem*>();
+    QQuickItem* next = run.harness.find<QQuickItem>(QStringLiteral("home:row:cast:next"));
+    ASSERT_TRUE(list && next);
+    QTest::qWait(1300);
+    scroll->setProperty("contentY", std::max(0.0, rail->mapToItem(scroll->childItems().first(), QPointF()).y() - 200));
+    run.harness.settle();
+    const double start = list->property("contentX").toDouble();
+    EXPECT_FALSE(next->property("shown").toBool());
+    QTest::mouseMove(run.harness.window(), list->mapToScene({400, list->height() / 2}).toPoint());
+    ASSERT_TRUE(run.waitUntil([&] { return next->property("shown").toBool() && next->opacity() >= 1.0; }));
+    const QPoint onNext = next->mapToScene({next->width() / 2, next->height() / 2}).toPoint();
+    QTest::mouseMove(run.harness.window(), onNext);
+    run.harness.settle();
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-cast-next-hovered"));
+    QTest::mouseClick(run.harness.window(), Qt::LeftButton, Qt::NoModifier, onNext);
+    // The page keeps the first twelve: cards 136 apart less the last gap, between two margins of 52.
+    ASSERT_EQ(rail->property("itemCount").toInt(), 12);
+    const double end = 12 * 136 - 20 + 2 * 52 - list->width();
+    const double wanted = std::min(0.82 * list->width(), end);
+    EXPECT_TRUE(run.waitUntil([&] { return std::abs(list->property("contentX").toDouble() - start - wanted) < 0.5; }))
+        << list->property("contentX").toDouble() - start << " " << wanted;
+    run.harness.settle();
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-cast-paged"));
+}
+
 TEST(DetailsPage, OnMobileTheHeaderLineAndTheButtonSpeakTheAppLanguage)
 {
     TempDir files;
