@@ -134,11 +134,21 @@ TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStoppe
     ASSERT_TRUE(run.click(QStringLiteral("detail:play")));
     ASSERT_TRUE(run.waitUntil([&] { return run.filmPlays(); })) << run.playerState();
     EXPECT_GE(run.screen->positionSeconds(), 11.0) << "the film starts where it stopped";
+    // Stopped there again: with no sound to keep time the short film would otherwise run on
+    // to its end, and a finished film offers "Play".
+    run.screen->seekToSeconds(12);
+    if (run.screen->player()->engine()->isPlaying())
+        run.screen->togglePlay();
+    ASSERT_TRUE(run.waitUntil([&] {
+        return std::abs(run.screen->positionSeconds() - 12) < 1.0 && !run.screen->player()->engine()->isPlaying();
+    })) << run.screen->positionSeconds();
     run.leavePlayer();
 
     // Clearing the progress takes "Resume" away.
-    ASSERT_TRUE(run.waitUntil(
-        [&] { return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Resume") && clearShown(); }));
+    ASSERT_TRUE(run.waitUntil([&] {
+        return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Resume") && clearShown();
+    })) << run.textOf(QStringLiteral("detail:play")).toStdString()
+        << " " << clearShown();
     ASSERT_TRUE(run.click(QStringLiteral("detail:clearProgress")));
     EXPECT_TRUE(run.waitUntil([&] {
         return run.textOf(QStringLiteral("detail:play")) == QStringLiteral("Play") && !clearShown();
