@@ -216,6 +216,9 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
     }));
     ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("detail:play")); }))
         << "the play button takes the focus";
+    // The picture once the page has come in, not while the loading view fades out.
+    ASSERT_TRUE(run.waitUntil(
+        [&] { return QmlHarness::drawnWhole(run.harness.find<QQuickItem>(QStringLiteral("detail:play"))); }));
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-ready"));
     // Play's label is as large as the other actions'.
     const auto labelSize = [&](const QString& name) {
