@@ -224,6 +224,10 @@ void SeriesPageModel::followSeason()
                 self->m_seasonStatus = QStringLiteral("ready");
             } else if (value.hasError()) {
                 self->m_seasonStatus = QStringLiteral("error");
+                self->m_seasonErrorText = userErrorText(l10nOf(self), value.error()).text;
+            } else if (self->m_seasonStatus == QStringLiteral("error")) {
+                // A retry: the loader again rather than the old failure.
+                self->m_seasonStatus = QStringLiteral("loading");
             }
             emit self->changed();
         },

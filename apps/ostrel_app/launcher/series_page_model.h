@@ -79,6 +79,7 @@ class SeriesPageModel : public ostrel::TitlePageModel {
     Q_PROPERTY(int selectedSeason READ selectedSeason NOTIFY changed)
     // The selected season's episodes: "loading", "ready" or "error".
     Q_PROPERTY(QString seasonStatus READ seasonStatus NOTIFY changed)
+    Q_PROPERTY(QString seasonErrorText READ seasonErrorText NOTIFY changed)
     // [{season, episode, code, name, overview, still, runtime, watched, progress, upNext}]
     Q_PROPERTY(QVariantList episodes READ episodes NOTIFY changed)
     Q_PROPERTY(QString episodeCountText READ episodeCountText NOTIFY changed)
@@ -124,6 +125,7 @@ public:
     QVariantList seasons() const;
     int selectedSeason() const { return m_selectedSeason; }
     QString seasonStatus() const { return m_seasonStatus; }
+    QString seasonErrorText() const { return m_seasonErrorText; }
     QVariantList episodes() const;
     QString episodeCountText() const;
     QString playLabel() const;
@@ -208,6 +210,7 @@ private:
     QString m_surface = QStringLiteral("desktop");
     int m_initialSeason = 0;
     QString m_seasonStatus = QStringLiteral("loading");
+    QString m_seasonErrorText;
     bool m_starting = false;
     bool m_seasonSettled = false;
     bool m_progressLoaded = false;

@@ -12,8 +12,10 @@ Column {
     property real sideMargin: 0
     property font titleFont: Theme.title2.font
     property real titleHeight: -1
-    // Drawn beside the title when given.
+    // Drawn beside the title when given: made here, or an item of the caller's moved here.
     property Component trailing: null
+    property Item trailingItem: null
+    onTrailingItemChanged: if (shell.trailingItem) shell.trailingItem.parent = itemSlot
     default property alias content: body.data
     spacing: 16
 
@@ -23,8 +25,10 @@ Column {
         spacing: 20
         Text {
             objectName: "section-title:" + shell.title
+            anchors.verticalCenter: parent.verticalCenter
             textFormat: Text.PlainText
-            width: parent.width - (trailingSlot.item ? trailingSlot.width + parent.spacing : 0)
+            readonly property real trailingWidth: trailingSlot.item ? trailingSlot.width : shell.trailingItem ? itemSlot.width : 0
+            width: parent.width - (trailingWidth > 0 ? trailingWidth + parent.spacing : 0)
             text: shell.title
             color: Theme.textPrimary
             font: shell.titleFont
@@ -37,6 +41,13 @@ Column {
             id: trailingSlot
             active: shell.trailing !== null
             sourceComponent: shell.trailing
+        }
+        Item {
+            id: itemSlot
+            visible: shell.trailingItem !== null
+            anchors.verticalCenter: parent.verticalCenter
+            width: shell.trailingItem ? shell.trailingItem.width : 0
+            height: shell.trailingItem ? shell.trailingItem.height : 0
         }
     }
     Item {

@@ -6,8 +6,8 @@ import QtQuick
 import Ostrel.Design
 import Ostrel.Titles
 
-// A film's TV details page while its details load: the title area's blocks at the bottom of
-// its hero height, then one row of episode-sized cards.
+// A TV details page, a film's or a series', while its details load: the title area's blocks
+// at the bottom of its hero height, then one row of episode-sized cards.
 LoadingAnchorLayer {
     id: loading
     objectName: "tv-detail:skeleton"

@@ -103,68 +103,61 @@ Item {
                 readonly property bool ready: body.series.seasonStatus === "ready"
                 width: frame.width
                 spacing: 14
-                // The season chips and the count trail the title: the rail's once the season is in,
-                // else the heading over the loading line or the error.
-                onReadyChanged: if (!episodesSection.ready) seasonBar.parent = headingSlot
-                Row {
+                // The season chips and the count trail the title: the shell's while the season
+                // loads or failed, the rail's once it is in.
+                DetailsSectionShell {
+                    id: episodesShell
+                    objectName: "series:episodes-shell"
                     visible: !episodesSection.ready
-                    x: frame.margin
-                    spacing: 20
-                    Text {
-                        objectName: "series:episodes-title"
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: L10n.text("Episodes", "Épisodes")
-                        color: Theme.textPrimary
-                        font: Theme.title2.font
-                    }
+                    width: parent.width
+                    sideMargin: frame.margin
+                    title: L10n.text("Episodes", "Épisodes")
+                    titleFont: Qt.font({ family: Theme.title2.font.family, pixelSize: 21, weight: Font.ExtraBold,
+                                         letterSpacing: -0.2 })
+                    trailingItem: episodesSection.ready ? null : seasonBar
                     Item {
-                        id: headingSlot
-                        anchors.verticalCenter: parent.verticalCenter
-                        width: seasonBar.width
-                        height: seasonBar.height
-                        Row {
-                            id: seasonBar
-                            spacing: 16
-                            TvSeasonStrip {
-                                id: strip
-                                visible: body.series.seasons.length >= 2
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: Math.min(strip.chipsWidth, body.width / 2)
-                                height: 48
-                                surface: "desktop"
-                                seasons: body.series.seasons
-                                selectedSeason: body.series.selectedSeason
-                                onSelected: function(number) { body.series.selectSeason(number) }
-                            }
-                            Text {
-                                objectName: "series:episode-count"
-                                textFormat: Text.PlainText
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: body.series.episodeCountText
-                                color: Qt.rgba(1, 1, 1, 0.4)
-                                font: Theme.label2.font
-                            }
+                        objectName: "series:episodes-loading"
+                        visible: body.series.seasonStatus === "loading"
+                        width: episodesShell.width
+                        height: visible ? 180 : 0
+                        LoadingIndicator {
+                            anchors.centerIn: parent
+                            Accessible.name: L10n.text("Loading", "Chargement")
                         }
                     }
+                    StatePanel {
+                        objectName: "series:episodes-error"
+                        visible: body.series.seasonStatus === "error"
+                        x: frame.margin
+                        width: episodesShell.width - 2 * frame.margin
+                        height: visible ? implicitHeight : 0
+                        preset: PageStates.buildErrorState("desktop-series:retry-episodes", body.series.seasonErrorText,
+                                                         "icon.error", () => body.series.retryEpisodes(),
+                                                         L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
+                    }
                 }
-                Text {
-                    x: frame.margin
-                    textFormat: Text.PlainText
-                    visible: body.series.seasonStatus === "loading"
-                    text: L10n.text("Loading", "Chargement")
-                    color: Theme.white70
-                    font: Theme.label2.font
-                }
-                StatePanel {
-                    objectName: "series:episodes-error"
-                    visible: body.series.seasonStatus === "error"
-                    x: frame.margin
-                    width: parent.width - 2 * frame.margin
-                    height: implicitHeight
-                    preset: PageStates.buildErrorState("desktop-series:retry-episodes", "", "icon.error",
-                                                     () => body.series.retryEpisodes(),
-                                                     L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
+                Row {
+                    id: seasonBar
+                    spacing: 16
+                    TvSeasonStrip {
+                        id: strip
+                        visible: body.series.seasons.length >= 2
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: Math.min(strip.chipsWidth, body.width / 2)
+                        height: 48
+                        surface: "desktop"
+                        seasons: body.series.seasons
+                        selectedSeason: body.series.selectedSeason
+                        onSelected: function(number) { body.series.selectSeason(number) }
+                    }
+                    Text {
+                        objectName: "series:episode-count"
+                        textFormat: Text.PlainText
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: body.series.episodeCountText
+                        color: Qt.rgba(1, 1, 1, 0.4)
+                        font: Theme.label2.font
+                    }
                 }
                 PosterScrollRow {
                     id: episodeRail

@@ -334,19 +334,28 @@ FocusScope {
                         onSelected: function(number) { page.series.selectSeason(number) }
                     }
                 }
-                Text {
-                    textFormat: Text.PlainText
+                Row {
+                    objectName: "series:episodes-loading"
                     visible: page.series.seasonStatus === "loading"
-                    text: L10n.text("Loading", "Chargement")
-                    color: Theme.white70
-                    font: Theme.label2.font
+                    spacing: 8
+                    LoadingIndicator {
+                        anchors.verticalCenter: parent.verticalCenter
+                        sizeClass: "sm"
+                    }
+                    Text {
+                        anchors.verticalCenter: parent.verticalCenter
+                        textFormat: Text.PlainText
+                        text: L10n.text("Loading", "Chargement")
+                        color: Theme.white70
+                        font: Theme.label2.font
+                    }
                 }
                 StatePanel {
                     objectName: "series:episodes-error"
                     visible: page.series.seasonStatus === "error"
                     width: parent.width
                     height: implicitHeight
-                    preset: PageStates.buildErrorState("series:retry-episodes-mobile", "", "icon.error", () => page.series.retryEpisodes(),
+                    preset: PageStates.buildErrorState("series:retry-episodes-mobile", page.series.seasonErrorText, "icon.error", () => page.series.retryEpisodes(),
                                                      L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
                 }
                 Flickable {

@@ -35,6 +35,10 @@ Item {
         // The route's picture, else the details' backdrop, else their poster.
         backdrop: layout.backdrop.length > 0 ? layout.backdrop : layout.series.poster
 
+        // While the details load, the same skeleton as a film's page.
+        loadingContent: FilmDetailsTvLoading {
+            anchors.fill: parent
+        }
         errorContent: StatePanel {
             objectName: "detail:error"
             preset: PageStates.buildErrorState("series:retry-details", layout.series.errorText, "icon.error",
@@ -171,7 +175,7 @@ Item {
                         visible: layout.series.seasonStatus === "error"
                         width: parent.width
                         height: implicitHeight
-                        preset: PageStates.buildErrorState("tv-series:retry-episodes", "", "icon.error",
+                        preset: PageStates.buildErrorState("tv-series:retry-episodes", layout.series.seasonErrorText, "icon.error",
                                                          () => layout.series.retryEpisodes(),
                                                          L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
                     }

@@ -214,6 +214,8 @@ Item {
     property bool themed
     Component.onCompleted: if (root.themed) Theme.surface = root.surface
     property string shown: "series"
+    // The shell's backdrop, which a TV page leaves uncovered while it loads.
+    Rectangle { anchors.fill: parent; color: Theme.backdrop }
     readonly property QtObject navigator: QtObject {
         readonly property string surface: root.surface
         function push(location) { if (location === "/player") root.shown = "player" }
@@ -420,7 +422,7 @@ TEST(SeriesPage, AnEpisodePlaysFromThePageAndThePageFollowsWhereTheViewerIs)
         QQuickItem* item = run.harness.find<QQuickItem>(name);
         return item ? item->mapRectToScene(QRectF(0, 0, item->width(), item->height())) : QRectF();
     };
-    const QRectF title = box(QStringLiteral("series:episodes-title"));
+    const QRectF title = box(QStringLiteral("home:row:episodes:title"));
     const QRectF firstChip = box(QStringLiteral("season:1"));
     const QRectF lastChip = box(QStringLiteral("season:2"));
     const QRectF count = box(QStringLiteral("series:episode-count"));
@@ -962,4 +964,92 @@ TEST(SeriesPage, OnDesktopTheEpisodesRailOpensOnTheCardBeforeTheUpNextOne)
     ASSERT_TRUE(run.click(QStringLiteral("season:2")));
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s2e1")); }));
     EXPECT_TRUE(run.waitUntil([&] { return offset() == 0; })) << offset();
+}
+
+// A season slow to come, then failing: each surface keeps the episodes' place with its loader,
+// then shows "Episodes unavailable" with a retry that brings the episodes in; on TV the page
+// itself shows the details skeleton until the series comes.
+TEST(SeriesPage, ASeasonLoadingOrFailedKeepsItsPlaceOnEachSurfaceAndItsRetryBringsItIn)
+{
+    const struct {
+        const char* surface;
+        QSize size;
+        const char* retry;
+        double loaderHeight; // 0: a line, not a block
+        const char* play;
+    } cases[] = {
+        {"desktop", {1280, 900}, "desktop-series:retry-episodes", 180, "series:play"},
+        {"tv", {1920, 1080}, "tv-series:retry-episodes", 308, "series:play"},
+        {"mobile", {420, 900}, "series:retry-episodes-mobile", 0, "series:play-mobile"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.surface);
+        const QString surface = QString::fromLatin1(c.surface);
+        const QString name = QStringLiteral("season-states-") + surface;
+        TempDir files;
+        SeriesRun run(files,
+                      std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        run.run.server.script("GET", "/tmdb/tv/1399",
+                              FakeResponse::json(kSeries).withHeadGate(QByteArrayLiteral("details")));
+        run.run.server.script("GET", "/tmdb/tv/1399/season/1",
+                              FakeResponse::json("{}", 500).withHeadGate(QByteArrayLiteral("season-1")));
+        ASSERT_TRUE(run.openSeries(surface, c.size, surface == u"tv")) << qPrintable(run.harness.errors());
+        if (surface == u"tv") {
+            ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("tv-detail:skeleton")); }));
+            EXPECT_TRUE(run.visible(QStringLiteral("tv-detail:skeleton-card")));
+            EXPECT_NEAR(run.harness.find<QQuickItem>(QStringLiteral("tv-detail:skeleton-header"))->height(),
+                        0.63 * 1080, 0.01);
+            QTest::qWait(400);
+            run.shot(QStringLiteral("SeriesPage"), QStringLiteral("tv-details-loading"));
+        }
+        run.run.server.http().release(QByteArrayLiteral("details"));
+
+        ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("series:episodes-loading")); }));
+        EXPECT_TRUE(run.waitUntil([&] { return !run.visible(QStringLiteral("tv-detail:skeleton")); }));
+        if (c.loaderHeight > 0)
+            EXPECT_EQ(run.harness.find<QQuickItem>(QStringLiteral("series:episodes-loading"))->height(),
+                      c.loaderHeight);
+        // The desktop's section keeps its title with the season chips beside it.
+        const auto chipsBesideTheTitle = [&] {
+            QQuickItem* title = run.harness.find<QQuickItem>(QStringLiteral("section-title:Episodes"));
+            QQuickItem* strip = run.harness.find<QQuickItem>(QStringLiteral("series:season-strip"));
+            ASSERT_TRUE(title && strip);
+            ASSERT_TRUE(title->isVisible() && strip->isVisible());
+            const QRectF titleRect = title->mapRectToScene(title->boundingRect());
+            const QRectF stripRect = strip->mapRectToScene(strip->boundingRect());
+            EXPECT_NEAR(titleRect.center().y(), stripRect.center().y(), 1);
+            EXPECT_GE(stripRect.left(), titleRect.left() + title->property("contentWidth").toReal() + 20 - 0.5);
+            EXPECT_EQ(titleRect.left(), 52) << "the page's side margin";
+        };
+        if (surface == u"desktop")
+            chipsBesideTheTitle();
+        QTest::qWait(1100);
+        run.shot(QStringLiteral("SeriesPage"), name + QStringLiteral("-loading"));
+
+        run.run.server.http().release(QByteArrayLiteral("season-1"));
+        ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("series:episodes-error")); }));
+        EXPECT_FALSE(run.visible(QStringLiteral("series:episodes-loading")));
+        EXPECT_TRUE(
+            run.shownTexts(QStringLiteral("series:episodes-error")).contains(QStringLiteral("Episodes unavailable")));
+        EXPECT_TRUE(run.visible(QString::fromLatin1(c.play))) << "the rest of the page stays usable";
+        if (surface == u"desktop")
+            chipsBesideTheTitle();
+        run.scrollIntoView(run.harness.find<QQuickItem>(QStringLiteral("series:episodes-error")));
+        run.shot(QStringLiteral("SeriesPage"), name + QStringLiteral("-failed"));
+
+        run.run.server.script("GET", "/tmdb/tv/1399/season/1", FakeResponse::json(kSeasonOne));
+        const QString retry = QString::fromLatin1(c.retry);
+        if (surface == u"tv") {
+            // Down from the play control reaches the retry of the episodes row.
+            for (int i = 0; i < 4 && !run.focused(retry); ++i)
+                run.harness.sendKey(Qt::Key_Down);
+            ASSERT_TRUE(run.focused(retry));
+            run.harness.sendKey(Qt::Key_Return);
+        } else {
+            ASSERT_TRUE(run.click(retry));
+        }
+        ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
+        EXPECT_FALSE(run.visible(QStringLiteral("series:episodes-error")));
+        EXPECT_FALSE(run.visible(QStringLiteral("series:episodes-loading")));
+    }
 }
