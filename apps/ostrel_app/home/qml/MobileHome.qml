@@ -37,6 +37,8 @@ FocusScope {
 
     readonly property var featured: mobile.feed.featured || ({})
     readonly property bool hasFeatured: Object.keys(mobile.featured).length > 0
+    // The hero, or its skeleton while the feed is on its way.
+    readonly property bool heroShown: mobile.hasFeatured || mobile.feedPending
 
     // For the shell's bar, which follows the page's own scroll.
     readonly property real scrollOffset: offsetRelay.offset
@@ -56,13 +58,9 @@ FocusScope {
         color: "#090B11"
     }
 
-    HomeSkeleton {
+    MobileHomeSkeleton {
         anchors.fill: parent
         visible: mobile.home.phase === "loading"
-        horizontalInset: 16
-        heroHeight: Math.max(320, Math.min(520, mobile.height * 0.6))
-        cardWidth: 120
-        cardHeight: 180
     }
 
     Flickable {
@@ -96,13 +94,20 @@ FocusScope {
                 onOpen: (item) => mobile.openFeatured(item)
                 onToggleFavorite: (item) => mobile.toggleFeaturedFavorite(item)
             }
+            // The rows came before the featured title: its place shimmers at its height.
+            ShimmerBox {
+                objectName: "home:hero-skeleton"
+                visible: !mobile.hasFeatured && mobile.feedPending
+                width: column.width
+                height: visible ? mobileHero.boxHeight : 0
+            }
             Item {
                 width: column.width
                 // The messages follow the hero at once and keep 8 + 16 above the rows (the
                 // column's own 24 on both sides taken back); without messages the rows follow
                 // the hero by those 24 alone.
                 visible: mobile.home.homeOffline || mobile.home.noSource || mobile.home.sourceIssueLine.length > 0
-                height: mobileHero.visible ? banners.height - 24 : banners.height
+                height: mobile.heroShown ? banners.height - 24 : banners.height
 
                 // Centred under the hero, start-aligned when they stand alone at the top.
                 HomeBanners {
@@ -110,9 +115,9 @@ FocusScope {
                     width: parent.width - 2 * 16
                     model: mobile.home
                     tv: false
-                    centred: mobileHero.visible || mobile.feedPending
+                    centred: mobile.heroShown
                     x: 16
-                    y: mobileHero.visible ? -24 : 0
+                    y: mobile.heroShown ? -24 : 0
                     onNavigate: (location) => mobile.navigate(location)
                 }
             }

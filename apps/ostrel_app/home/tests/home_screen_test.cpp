@@ -1395,6 +1395,103 @@ TEST(HomeScreen, OnAPhoneTheRowsAre24ApartAndAMessageSitsBetweenTheHeroAndThem)
     }
 }
 
+// The phone's hero is 1.32 × its width (420..600, at most 0.92 of the page) showing the poster; a
+// tablet held sideways takes 0.56 of the page's height (320..600) and, wider than tall, the
+// backdrop, which is then not the picture the title's page takes over.
+TEST(HomeScreen, OnAPhoneTheHeroIsAPosterInPortraitAndABackdropOnATabletOnItsSide)
+{
+    struct Case {
+        QSize size;
+        double height;
+        const char* picture;
+        bool tagged;
+    };
+    for (const Case& c : {Case{{390, 800}, 514.8, "/p0.jpg", true}, Case{{1200, 800}, 448, "/b0.jpg", false},
+                          Case{{600, 450}, 414, "/b0.jpg", false}}) {
+        SCOPED_TRACE(QStringLiteral("%1 x %2").arg(c.size.width()).arg(c.size.height()).toStdString());
+        HomeScreenFixture f("mobile", true);
+        for (const char* kind : {"all", "movie", "tv"})
+            f.server.route("GET", "/tmdb/trending/" + QString::fromLatin1(kind) + "/week",
+                           FakeResponse::json(test::trendingPage(QString::fromLatin1(kind), 100, 12,
+                                                                 QStringLiteral("Trending %1"), true)));
+        ASSERT_TRUE(f.load(c.size)) << f.harness.errors().toStdString();
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("mobile-hero"); }));
+        f.harness.settle(50);
+        QQuickItem* hero = f.find("mobile-hero");
+        EXPECT_NEAR(hero->height(), c.height, 0.01);
+        EXPECT_DOUBLE_EQ(hero->width(), c.size.width());
+        QQuickItem* image = f.find("mobile-hero:image");
+        ASSERT_TRUE(image);
+        EXPECT_TRUE(image->property("source").toString().endsWith(QLatin1String(c.picture)))
+            << image->property("source").toString().toStdString();
+        const QString tag = image->property("tag").toString();
+        EXPECT_EQ(tag.startsWith(QLatin1String("ostrel-hero-billboard-")), c.tagged) << tag.toStdString();
+        f.harness.settle(300);
+        f.shot(QStringLiteral("home_screen"),
+               QStringLiteral("mobile_hero_%1x%2").arg(c.size.width()).arg(c.size.height()));
+    }
+}
+
+// While the phone's home loads it shows the hero's bar across the page and three rows to come,
+// each a title bar over five 124 × 186 posters 12 apart; when the user's own rows come before
+// the feed, the hero's place shimmers at the hero's height over them.
+TEST(HomeScreen, WhileThePhoneLoadsItShowsTheHerosBarAndThreeRowsOfPostersToCome)
+{
+    gProgress = {leftFilm()};
+    HomeScreenFixture f("mobile", true);
+    for (const char* kind : {"all", "movie", "tv"})
+        f.server.route("GET", "/tmdb/trending/" + QString::fromLatin1(kind) + "/week",
+                       FakeResponse::json(
+                           test::trendingPage(QString::fromLatin1(kind), 100, 12, QStringLiteral("Trending %1"), false))
+                           .withHeadDelay(std::chrono::milliseconds(2500)));
+    ASSERT_TRUE(f.load({390, 800})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:skeleton"); }));
+    QQuickItem* skeleton = f.find("home:skeleton");
+    QList<QQuickItem*> rows;
+    QList<QQuickItem*> cards;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+        if (item->objectName() == QLatin1String("home:skeleton-row"))
+            rows.append(item);
+        if (item->objectName() == QLatin1String("home:skeleton-card"))
+            cards.append(item);
+        for (QQuickItem* child : item->childItems())
+            walk(child);
+    };
+    walk(skeleton);
+    const auto box = [&](QQuickItem* item) { return item->mapRectToItem(skeleton, item->boundingRect()); };
+    EXPECT_EQ(box(f.find("home:skeleton-hero")), QRectF(0, 0, 390, 514.8));
+    ASSERT_EQ(rows.size(), 3);
+    ASSERT_EQ(cards.size(), 15);
+    for (int r = 0; r < 3; ++r) {
+        SCOPED_TRACE(r);
+        // 24 under the hero, then per row a title bar, 12, the posters and 24.
+        const double top = 514.8 + 24 + r * (18 + 12 + 186 + 24);
+        QQuickItem* title = rows[r]->childItems().first();
+        EXPECT_EQ(box(title), QRectF(16, top, 150, 18));
+        EXPECT_DOUBLE_EQ(title->property("radius").toDouble(), 10);
+        for (int i = 0; i < 5; ++i)
+            EXPECT_EQ(box(cards[r * 5 + i]), QRectF(16 + i * (124 + 12), top + 18 + 12, 124, 186));
+        EXPECT_DOUBLE_EQ(cards[r * 5]->property("radius").toDouble(), 14);
+    }
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_loading"));
+
+    // Signed in, the title left part way is there before the feed.
+    f.signIn(true);
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:continue"); }));
+    f.harness.settle(50);
+    EXPECT_FALSE(f.visible("home:skeleton"));
+    EXPECT_FALSE(f.visible("mobile-hero"));
+    ASSERT_TRUE(f.visible("home:hero-skeleton"));
+    QQuickItem* heroBar = f.find("home:hero-skeleton");
+    EXPECT_NEAR(heroBar->height(), 514.8, 0.01);
+    EXPECT_DOUBLE_EQ(heroBar->width(), 390);
+    EXPECT_GT(f.find("home:row:continue")->mapToItem(heroBar, {0, 0}).y(), 514.8);
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_rows_before_feed"));
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("mobile-hero"); }));
+    EXPECT_FALSE(f.visible("home:hero-skeleton"));
+    gProgress.clear();
+}
+
 // A rail's heading is its title alone (no count beside it), across the rail less its insets, in
 // up to two lines that end with an ellipsis.
 TEST(HomeScreen, ARailsHeadingIsItsTitleAloneInUpToTwoLines)
