@@ -282,7 +282,7 @@ FocusScope {
                 visible: page.series.status === "error"
                 preset: PageStates.buildErrorState("series:retry-details", page.series.errorText, "icon.error",
                                                  () => page.series.retry(), L10n.text("Series unavailable", "Série indisponible"),
-                                                 "section")
+                                                 "page")
                 x: page.margin
                 width: scroll.width - 2 * page.margin
                 height: 360

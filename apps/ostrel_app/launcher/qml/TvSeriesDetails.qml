@@ -43,7 +43,7 @@ Item {
             objectName: "detail:error"
             preset: PageStates.buildErrorState("series:retry-details", layout.series.errorText, "icon.error",
                                              () => layout.series.retry(), L10n.text("Series unavailable", "Série indisponible"),
-                                             "section")
+                                             "page")
             anchors.fill: parent
             anchors.leftMargin: 30
             anchors.topMargin: 32

@@ -1053,3 +1053,47 @@ TEST(SeriesPage, ASeasonLoadingOrFailedKeepsItsPlaceOnEachSurfaceAndItsRetryBrin
         EXPECT_FALSE(run.visible(QStringLiteral("series:episodes-loading")));
     }
 }
+
+// A series whose details cannot be read: each surface shows "Series unavailable" as a page (a
+// section inside the desktop's frame) with its retry, which brings the series in.
+TEST(SeriesPage, ASeriesThatCannotBeReadShowsItsErrorOnEachSurfaceAndItsRetryBringsItIn)
+{
+    const struct {
+        const char* surface;
+        QSize size;
+        const char* density;
+    } cases[] = {
+        {"desktop", {1280, 900}, "section"},
+        {"tv", {1920, 1080}, "page"},
+        {"mobile", {420, 900}, "page"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.surface);
+        const QString surface = QString::fromLatin1(c.surface);
+        TempDir files;
+        SeriesRun run(files,
+                      std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        run.run.server.script("GET", "/tmdb/tv/1399", FakeResponse::json("{}", 500));
+        ASSERT_TRUE(run.openSeries(surface, c.size, surface == u"tv")) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("series:retry-details")); }));
+        QQuickItem* error = run.harness.find<QQuickItem>(QStringLiteral("detail:error"));
+        ASSERT_TRUE(error && error->isVisible());
+        EXPECT_TRUE(run.shownTexts(QStringLiteral("detail:error")).contains(QStringLiteral("Series unavailable")));
+        EXPECT_EQ(error->property("density").toString(), QString::fromLatin1(c.density));
+        EXPECT_FALSE(run.visible(QStringLiteral("series:play")));
+        EXPECT_FALSE(run.visible(QStringLiteral("series:play-mobile")));
+        QTest::qWait(400);
+        run.shot(QStringLiteral("SeriesPage"), QStringLiteral("details-failed-") + surface);
+
+        run.run.server.script("GET", "/tmdb/tv/1399", FakeResponse::json(kSeries));
+        if (surface == u"tv") {
+            ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("series:retry-details")); }))
+                << "the retry is the page's way in";
+            run.harness.sendKey(Qt::Key_Return);
+        } else {
+            ASSERT_TRUE(run.click(QStringLiteral("series:retry-details")));
+        }
+        ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
+        EXPECT_TRUE(run.waitUntil([&] { return !run.visible(QStringLiteral("detail:error")); }));
+    }
+}
