@@ -288,115 +288,102 @@ FocusScope {
                 height: 360
             }
 
-            // Episodes: the season chips, then the selected season's episodes.
-            Column {
+            // Episodes, with the season's count at the right: the season chips, then 14 below
+            // the selected season's episodes.
+            DetailsSection {
                 objectName: "series:episodes"
                 opacity: mobileBody.entered
                 transform: Translate { y: (1 - mobileBody.entered) * 20 }
                 visible: page.series.status === "ready" && page.series.seasons.length > 0
                 x: page.margin
                 width: scroll.width - 2 * page.margin
-                spacing: 14
-                Row {
-                    spacing: 16
-                    Text {
-                        objectName: "series:episodes-title"
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: L10n.text("Episodes", "Épisodes")
-                        color: Theme.textPrimary
-                        font: Theme.title2.font
-                    }
-                    Text {
-                        objectName: "series:episode-count"
-                        textFormat: Text.PlainText
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: page.series.episodeCountText
-                        color: Qt.rgba(1, 1, 1, 0.4)
-                        font: Theme.label2.font
-                    }
-                }
-                // A phone's season strip sits under the title.
-                Item {
-                    id: episodesHeader
-                    objectName: "series:episodes-header"
-                    readonly property bool hasStrip: page.series.seasons.length >= 2
-                    visible: page.mobile && episodesHeader.hasStrip
+                title: L10n.text("Episodes", "Épisodes")
+                trailingText: page.series.episodeCountText
+                Column {
                     width: parent.width
-                    height: 48
-                    TvSeasonStrip {
-                        id: strip
-                        visible: episodesHeader.hasStrip
+                    spacing: 14
+                    // A phone's season strip sits under the title.
+                    Item {
+                        id: episodesHeader
+                        objectName: "series:episodes-header"
+                        readonly property bool hasStrip: page.series.seasons.length >= 2
+                        visible: page.mobile && episodesHeader.hasStrip
                         width: parent.width
-                        surface: page.surface
-                        seasons: page.series.seasons
-                        selectedSeason: page.series.selectedSeason
-                        onSelected: function(number) { page.series.selectSeason(number) }
+                        height: 48
+                        TvSeasonStrip {
+                            id: strip
+                            visible: episodesHeader.hasStrip
+                            width: parent.width
+                            surface: page.surface
+                            seasons: page.series.seasons
+                            selectedSeason: page.series.selectedSeason
+                            onSelected: function(number) { page.series.selectSeason(number) }
+                        }
                     }
-                }
-                Row {
-                    objectName: "series:episodes-loading"
-                    visible: page.series.seasonStatus === "loading"
-                    spacing: 8
-                    LoadingIndicator {
-                        anchors.verticalCenter: parent.verticalCenter
-                        sizeClass: "sm"
+                    Row {
+                        objectName: "series:episodes-loading"
+                        visible: page.series.seasonStatus === "loading"
+                        spacing: 8
+                        LoadingIndicator {
+                            anchors.verticalCenter: parent.verticalCenter
+                            sizeClass: "sm"
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            textFormat: Text.PlainText
+                            text: L10n.text("Loading", "Chargement")
+                            color: Theme.white70
+                            font: Theme.label2.font
+                        }
                     }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        textFormat: Text.PlainText
-                        text: L10n.text("Loading", "Chargement")
-                        color: Theme.white70
-                        font: Theme.label2.font
+                    StatePanel {
+                        objectName: "series:episodes-error"
+                        visible: page.series.seasonStatus === "error"
+                        width: parent.width
+                        height: implicitHeight
+                        preset: PageStates.buildErrorState("series:retry-episodes-mobile", page.series.seasonErrorText, "icon.error", () => page.series.retryEpisodes(),
+                                                         L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
                     }
-                }
-                StatePanel {
-                    objectName: "series:episodes-error"
-                    visible: page.series.seasonStatus === "error"
-                    width: parent.width
-                    height: implicitHeight
-                    preset: PageStates.buildErrorState("series:retry-episodes-mobile", page.series.seasonErrorText, "icon.error", () => page.series.retryEpisodes(),
-                                                     L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
-                }
-                Flickable {
-                    id: episodeRail
-                    objectName: "series:episode-rail"
-                    visible: page.series.seasonStatus === "ready"
-                    width: parent.width
-                    height: episodeGrid.implicitHeight
-                    contentWidth: episodeGrid.implicitWidth
-                    contentHeight: episodeGrid.implicitHeight
-                    clip: true
-                    interactive: false
-                    flickableDirection: Flickable.VerticalFlick
-                    Grid {
-                        id: episodeGrid
-                        flow: Grid.TopToBottom
-                        columns: 1
-                        spacing: 16
-                        Repeater {
-                            model: page.mobile ? page.series.episodes : []
-                            MobileEpisodeRow {
-                                id: row
-                                required property var modelData
-                                required property int index
-                                objectName: "episode:s" + row.modelData.season + "e" + row.modelData.episode
-                                focusId: "episode:s" + row.modelData.season + "e" + row.modelData.episode
-                                width: episodeRail.width
-                                height: row.implicitHeight
-                                // A tap opens the episode's sources.
-                                onActivated: page.series.openEpisodeSources(row.index)
-                                onLongPressed: page.openOptions(row.index, row.optionsControl)
-                                episode: row.modelData.episode
-                                metaText: row.modelData.code
-                                extraMeta: row.modelData.upNext ? L10n.text("Up next", "À suivre") : ""
-                                title: row.modelData.name
-                                still: row.modelData.still
-                                overview: row.modelData.overview
-                                watched: row.modelData.watched
-                                progress: row.modelData.progress
-                                optionsLabel: L10n.text("Episode options", "Options de l’épisode")
-                                onOptionsRequested: function(control) { page.openOptions(row.index, control) }
+                    Flickable {
+                        id: episodeRail
+                        objectName: "series:episode-rail"
+                        visible: page.series.seasonStatus === "ready"
+                        width: parent.width
+                        height: episodeGrid.implicitHeight
+                        contentWidth: episodeGrid.implicitWidth
+                        contentHeight: episodeGrid.implicitHeight
+                        clip: true
+                        interactive: false
+                        flickableDirection: Flickable.VerticalFlick
+                        Grid {
+                            id: episodeGrid
+                            flow: Grid.TopToBottom
+                            columns: 1
+                            spacing: 16
+                            Repeater {
+                                model: page.mobile ? page.series.episodes : []
+                                MobileEpisodeRow {
+                                    id: row
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "episode:s" + row.modelData.season + "e" + row.modelData.episode
+                                    focusId: "episode:s" + row.modelData.season + "e" + row.modelData.episode
+                                    width: episodeRail.width
+                                    height: row.implicitHeight
+                                    // A tap opens the episode's sources.
+                                    onActivated: page.series.openEpisodeSources(row.index)
+                                    onLongPressed: page.openOptions(row.index, row.optionsControl)
+                                    episode: row.modelData.episode
+                                    metaText: row.modelData.code
+                                    extraMeta: row.modelData.upNext ? L10n.text("Up next", "À suivre") : ""
+                                    title: row.modelData.name
+                                    still: row.modelData.still
+                                    overview: row.modelData.overview
+                                    watched: row.modelData.watched
+                                    progress: row.modelData.progress
+                                    optionsLabel: L10n.text("Episode options", "Options de l’épisode")
+                                    onOptionsRequested: function(control) { page.openOptions(row.index, control) }
+                                }
                             }
                         }
                     }

@@ -1051,6 +1051,19 @@ TEST(SeriesPage, ASeasonLoadingOrFailedKeepsItsPlaceOnEachSurfaceAndItsRetryBrin
         ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
         EXPECT_FALSE(run.visible(QStringLiteral("series:episodes-error")));
         EXPECT_FALSE(run.visible(QStringLiteral("series:episodes-loading")));
+        if (surface == u"mobile") {
+            // The phone's section gives the season's count at its right, in 40 % white.
+            QQuickItem* section = run.harness.find<QQuickItem>(QStringLiteral("series:episodes"));
+            ASSERT_TRUE(section);
+            auto* count = section->findChild<QQuickItem*>(QStringLiteral("details-section:trailing"));
+            ASSERT_TRUE(count && count->isVisible());
+            EXPECT_EQ(count->property("text").toString(), QStringLiteral("2 episodes"));
+            EXPECT_NEAR(count->property("color").value<QColor>().alphaF(), 0.4, 0.01);
+            EXPECT_NEAR(count->mapRectToScene(count->boundingRect()).right(),
+                        section->mapRectToScene(section->boundingRect()).right(), 0.5);
+            run.scrollIntoView(section);
+            run.shot(QStringLiteral("SeriesPage"), name + QStringLiteral("-ready"));
+        }
     }
 }
 
