@@ -112,6 +112,7 @@ void DetailsPageModel::followDiscovery()
     m_discoveryTitle = title;
     m_discovery.reset();
     m_discoveryFailed = false;
+    m_discoveryError = nullptr;
     m_ranked = {};
     QPointer<DetailsPageModel> self(this);
     const QString bareId = splitContentId(m_contentId, tmdbKind()).second;
@@ -123,8 +124,10 @@ void DetailsPageModel::followDiscovery()
             if (value.hasData()) {
                 self->m_discovery = value.value();
                 self->m_discoveryFailed = false;
+                self->m_discoveryError = nullptr;
             } else if (value.hasError()) {
                 self->m_discoveryFailed = true;
+                self->m_discoveryError = value.error();
             }
             self->rank();
             emit self->changed();

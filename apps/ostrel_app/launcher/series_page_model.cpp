@@ -726,6 +726,7 @@ void SeriesPageModel::followSources(const EpisodeDetails& episode)
     m_sourcesStep.reset();
     m_sourcesRanked = {};
     m_sourcesFailed = false;
+    m_discoveryError = nullptr;
     QPointer<SeriesPageModel> self(this);
     m_sourcesSubscription = container().listen(
         episodeStreamDiscovery(
@@ -737,11 +738,13 @@ void SeriesPageModel::followSources(const EpisodeDetails& episode)
                 self->m_sourcesStep = value.value();
                 self->m_sourcesRanked = rankDiscoveredStreams(self->container(), *self->m_sourcesStep);
                 self->m_sourcesFailed = false;
+                self->m_discoveryError = nullptr;
             } else if (value.hasError()) {
                 // A search that failed ends with nothing found; TV says it failed.
                 self->m_sourcesStep = StreamDiscoveryResult::emptyComplete();
                 self->m_sourcesRanked = {};
                 self->m_sourcesFailed = true;
+                self->m_discoveryError = value.error();
             }
             emit self->changed();
         },

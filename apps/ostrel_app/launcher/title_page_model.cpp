@@ -147,6 +147,11 @@ bool TitlePageModel::sourcesConfigured() const
     return anySourceConfigured(container());
 }
 
+QString TitlePageModel::discoveryErrorText() const
+{
+    return m_discoveryError ? userErrorText(l10nOf(this), m_discoveryError).text : QString();
+}
+
 void TitlePageModel::toggleTitleFavorite()
 {
     if (!isAttached())

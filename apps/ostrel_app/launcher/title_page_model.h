@@ -45,6 +45,8 @@ class TitlePageModel : public ViewModel {
     // False once the source list is known to hold no source at all, switched off or not, outside
     // the demo: TV's "Where to watch" then invites to add one.
     Q_PROPERTY(bool sourcesConfigured READ sourcesConfigured NOTIFY changed)
+    // Why the search for the streams failed, in the app's language ("" while it has not).
+    Q_PROPERTY(QString discoveryErrorText READ discoveryErrorText NOTIFY changed)
 
 public:
     ~TitlePageModel() override;
@@ -61,6 +63,7 @@ public:
     bool favorite() const { return m_favorite; }
     QVariantMap noStreamState() const;
     bool sourcesConfigured() const;
+    QString discoveryErrorText() const;
 
     // Signed out, a notice offers to sign in instead.
     Q_INVOKABLE void toggleTitleFavorite();
@@ -115,6 +118,8 @@ protected:
     QString m_errorText;
     bool m_signedIn = false;
     QList<WatchProgressRecord> m_progress;
+    // The failure of the streams' search, kept whole so that its text follows the language.
+    std::exception_ptr m_discoveryError;
 #endif
 
 private:

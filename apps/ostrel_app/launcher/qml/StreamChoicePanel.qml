@@ -17,7 +17,8 @@ Column {
     id: choice
 
     // A film's page or a series' page: candidates, sourceFilters, discoveryComplete,
-    // sourcesConfigured, sourcesProgress, noStreamState and retrySources().
+    // sourcesConfigured, sourcesProgress, discoveryFailed, discoveryErrorText, noStreamState and
+    // retrySources().
     required property var model
     property bool opened: false
     property string surface: "desktop"
@@ -63,8 +64,10 @@ Column {
 
     spacing: 14
 
+    readonly property bool failed: choice.model.sourcesConfigured && choice.model.discoveryFailed
+
     SourceSearchProgressLine {
-        visible: choice.model.sourcesConfigured && !choice.model.discoveryComplete
+        visible: choice.model.sourcesConfigured && !choice.failed && !choice.model.discoveryComplete
         textName: "detail:where-to-watch-progress"
         text: choice.model.sourcesProgress
     }
@@ -92,9 +95,20 @@ Column {
             }
         })
     }
+    // The search failed as a whole: why, and a way to search again.
+    StatePanel {
+        id: failedPanel
+        objectName: "detail:where-to-watch-failed"
+        visible: choice.opened && choice.failed
+        width: choice.width
+        height: implicitHeight
+        preset: !failedPanel.visible ? null : PageStates.buildErrorState(
+            "discovery:retry", choice.model.discoveryErrorText, "icon.error", () => choice.model.retrySources(),
+            L10n.text("Unable to search sources", "Impossible de rechercher les sources"), "section")
+    }
     NoStreamPanel {
         objectName: "detail:where-to-watch-empty"
-        visible: choice.model.sourcesConfigured && choice.model.discoveryComplete && list.count === 0
+        visible: choice.model.sourcesConfigured && !choice.failed && choice.model.discoveryComplete && list.count === 0
         width: choice.width
         model: choice.model
         onOpenLocation: function(location) { choice.openLocation(location) }

@@ -951,6 +951,63 @@ TEST(DetailsPage, OnTvASearchThatFailedSaysSoAndItsRetryHoldsTheFocus)
     EXPECT_TRUE(run.focused(QStringLiteral("detail:sources")));
 }
 
+// On the desktop and the phone a search that failed as a whole says so in "Where to watch", with
+// the failure's text rather than "Looking for sources…" going on, and its Retry searches again.
+TEST(DetailsPage, OnDesktopAndMobileASearchThatFailedSaysSoAndRetrySearchesAgain)
+{
+    struct Case {
+        QString surface;
+        QSize size;
+        OstrelLocale language;
+        QString title;
+        QString message;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("desktop"), QSize(1280, 760), OstrelLocale::en, QStringLiteral("Unable to search sources"),
+         QStringLiteral("Something went wrong.")},
+        {QStringLiteral("mobile"), QSize(412, 860), OstrelLocale::fr,
+         QStringLiteral("Impossible de rechercher les sources"), QStringLiteral("Une erreur est survenue.")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface.toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())),
+                    std::nullopt, true);
+        AppLanguage::of(run.harness.engine()).setLanguage(c.language);
+        ASSERT_TRUE(run.openDetails(c.surface, c.size, true)) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+        ASSERT_TRUE(run.waitUntil(
+            [&] { return !run.harness.find<QQuickItem>(QStringLiteral("detail:play"))->property("busy").toBool(); }));
+        ASSERT_TRUE(run.click(QStringLiteral("detail:sources")));
+        const auto shown = [&](const QString& name) {
+            QQuickItem* item = run.harness.find<QQuickItem>(name);
+            return item && item->isVisible() ? item : nullptr;
+        };
+        ASSERT_TRUE(run.waitUntil([&] { return shown(QStringLiteral("detail:where-to-watch-failed")); }));
+        run.harness.settle();
+        QQuickItem* panel = shown(QStringLiteral("detail:where-to-watch-failed"));
+        QQuickItem* title = panel->findChild<QQuickItem*>(QStringLiteral("state-panel:title"));
+        ASSERT_TRUE(title);
+        EXPECT_EQ(title->property("text").toString(), c.title);
+        QStringList texts;
+        for (QQuickItem* item : panel->findChildren<QQuickItem*>())
+            if (item->isVisible() && item->inherits("QQuickText"))
+                texts.append(item->property("text").toString());
+        EXPECT_TRUE(texts.contains(c.message)) << texts.join(QStringLiteral(" | ")).toStdString();
+        EXPECT_FALSE(shown(QStringLiteral("detail:where-to-watch-progress"))) << "not shown as a search going on";
+        EXPECT_FALSE(shown(QStringLiteral("detail:where-to-watch-empty"))) << "not \"No stream found\" either";
+        QQuickItem* card = run.harness.find<QQuickItem>(QStringLiteral("detail:where-to-watch-card"));
+        ASSERT_TRUE(card);
+        ASSERT_TRUE(run.waitUntil([&] { return card->opacity() == 1.0; })) << "the dialog has come in";
+        run.shot(QStringLiteral("DetailsPage"), c.surface + QStringLiteral("-sources-failed"));
+        ASSERT_TRUE(run.click(QStringLiteral("discovery:retry")));
+        // Searched again, and failed again: the sheet stays and still says so.
+        EXPECT_TRUE(run.waitUntil([&] { return shown(QStringLiteral("detail:where-to-watch-failed")); }));
+        EXPECT_TRUE(shown(QStringLiteral("detail:where-to-watch")));
+    }
+}
+
 // On a phone "Where to watch" is a sheet: its handle drags it between 30 % and 92 % of the page,
 // and a tap on it or on its barrier is its own: never a press on the page's controls beneath.
 TEST(DetailsPage, OnMobileTheWhereToWatchSheetDragsAndItsTapsStayOnIt)
