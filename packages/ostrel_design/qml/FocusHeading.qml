@@ -3,14 +3,23 @@
 
 import QtQuick
 
-// A section title over its content: white while focus is inside the section, white 70 %
-// otherwise, the change eased over 180 ms; the title line is 48 high.
-FocusScope {
+// A section title over its content: white while the focus is inside the section, white 70 %
+// otherwise, the change eased over 180 ms; the title line is 48 high. Not a focus scope of its
+// own, so the arrows still walk from one section's controls to the next one's.
+Item {
     id: heading
 
     property string title
+    property font titleFont: Qt.font({ pixelSize: 22, weight: Font.Bold })
     default property alias content: body.data
-    readonly property bool focusedInside: heading.activeFocus
+    // Whether the window's focused item is this section or lies inside it.
+    readonly property bool focused: {
+        for (let item = heading.Window.activeFocusItem; item; item = item.parent) {
+            if (item === heading)
+                return true
+        }
+        return false
+    }
 
     implicitWidth: Math.max(titleText.implicitWidth, body.childrenRect.width)
     implicitHeight: 48 + body.childrenRect.height
@@ -19,12 +28,14 @@ FocusScope {
         id: titleText
         textFormat: Text.PlainText
         objectName: "focus-heading:title"
+        width: heading.width
         height: 48
         verticalAlignment: Text.AlignVCenter
         text: heading.title
-        font.pixelSize: 22
-        font.weight: Font.Bold
-        color: heading.focusedInside ? "#FFFFFFFF" : "#B3FFFFFF"
+        font: heading.titleFont
+        elide: Text.ElideRight
+        maximumLineCount: 1
+        color: heading.focused ? "#FFFFFFFF" : "#B3FFFFFF"
         Behavior on color { ColorAnimation { duration: 180 } }
     }
 
@@ -32,6 +43,6 @@ FocusScope {
         id: body
         y: 48
         width: heading.width
-        height: childrenRect.height
+        height: Math.max(0, heading.height - 48)
     }
 }

@@ -12,13 +12,13 @@ import Ostrel.Titles
 
 // One row of the TV home: its title over cards that are focus targets of the page, walked by
 // the arrow keys (the row slides after the focus). `kind`: "continue" (250 wide), "top10" (ranked:
-// 190 wide, 240 from rank 10), else posters 170 wide.
-Item {
+// 190 wide, 240 from rank 10), else posters 170 wide. The title lights while the focus is in the
+// row; how far the row was slid is kept under its key, so a home made again finds it there.
+FocusHeading {
     id: row
 
     property string rowId
     property string kind: "catalog"
-    property string title
     property var items: []
     readonly property int itemCount: row.items.length
     // Each card of `items`: the kind's own card unless the caller gives its delegate.
@@ -27,6 +27,9 @@ Item {
     property bool autofocusFirst: false
     // 0..1: the row's entrance, fading in and rising 18 px.
     property real reveal: 1
+    // Where the row's offset is kept; rows without a key of their own share it by title.
+    property string listKey
+    readonly property string offsetKey: row.listKey.length > 0 ? row.listKey : "tv-row-" + row.title
 
     signal activated(var item)
     signal resumed(var entry)
@@ -37,32 +40,47 @@ Item {
     readonly property real subtitleSize: Theme.body3.font.pixelSize > 0 ? Theme.body3.font.pixelSize : 12
     readonly property bool top10: row.kind === "top10"
     readonly property bool continueRow: row.kind === "continue"
+    // The list under the title, 8 of it above and below the cards.
+    property real listHeight: row.continueRow ? row.titleSize * 1.6 + 150.625 + 2 + row.subtitleSize * 1.6 + 16
+                              : row.top10 ? 241
+                              : DetailsMetrics.homeHeroHeight(row.titleSize, row.subtitleSize)
+    readonly property real cardHeight: row.listHeight - 16
 
-    height: row.continueRow ? row.titleSize * 1.6 + 150.625 + 2 + row.subtitleSize * 1.6 + 16 + heading.height
-            : row.top10 ? 241 + heading.height
-            : DetailsMetrics.homeHeroHeight(row.titleSize, row.subtitleSize) + heading.height
+    titleFont: Theme.title2.font
+    height: 48 + row.listHeight
     opacity: Theme.ease([0.215, 0.61, 0.355, 1], row.reveal)
     transform: Translate { y: 18 * (1 - Theme.ease([0.215, 0.61, 0.355, 1], row.reveal)) }
-
-    Text {
-        id: heading
-        textFormat: Text.PlainText
-        text: row.title
-        font: Theme.title2.font
-        color: Theme.textPrimary
-        bottomPadding: 10
-    }
 
     // Not a list view: a list is a focus scope of its own, and the arrows never leave one scope
     // for an unrelated one, so Down could not reach the next row. The strip slides instead.
     Item {
         id: strip
         objectName: "tv-row-strip:" + row.rowId
-        y: heading.height
         width: row.width
-        height: row.height - heading.height
+        height: row.listHeight
         property real offset: 0
+        // Set once the kept offset is back: from then on each move is kept.
+        property bool restored: false
+        readonly property real reach: Math.max(0, cards.width - strip.width + 30)
+        onOffsetChanged: if (strip.restored) ScrollMemory.store(row.offsetKey, strip.offset)
+        onReachChanged: strip.restore()
+        Component.onCompleted: strip.restore()
+        Connections {
+            target: row
+            function onOffsetKeyChanged() {
+                strip.restored = false
+                strip.restore()
+            }
+        }
+        // Back where the row was left, once its cards are there to slide.
+        function restore() {
+            if (strip.restored || cards.width <= 0)
+                return
+            strip.offset = Math.min(ScrollMemory.offset(row.offsetKey), strip.reach)
+            strip.restored = true
+        }
         Behavior on offset {
+            enabled: strip.restored
             NumberAnimation {
                 duration: Motion.motionDuration(300)
                 easing.type: Easing.Bezier
@@ -77,13 +95,14 @@ Item {
                 target = card.x + card.width - strip.width + margin
             if (card.x - target < 0)
                 target = card.x
-            strip.offset = Math.max(0, Math.min(target, Math.max(0, cards.width - strip.width + margin)))
+            strip.offset = Math.max(0, Math.min(target, strip.reach))
         }
 
         Row {
             id: cards
             x: -strip.offset
-            spacing: row.top10 ? 10 : 18
+            y: 8
+            spacing: 16
             Repeater {
                 model: row.items
                 delegate: row.itemBuilder
@@ -105,7 +124,7 @@ Item {
         showRing: false
         radius: 12
         width: row.continueRow ? 250 : row.top10 ? (tile.index + 1 >= 10 ? 240 : 190) : 170
-        height: strip.height
+        height: row.cardHeight
         onActivated: row.continueRow ? row.resumed(tile.modelData) : row.activated(tile.modelData)
         onLongPressed: if (row.continueRow) row.entryOpened(tile.modelData)
         onFocusedChanged: {
@@ -131,7 +150,7 @@ Item {
             entryPriority: row.autofocusFirst && tile.index === 0 ? 50 : 0
             revealMargin: 30
             width: 170
-            height: strip.height
+            height: row.cardHeight
             captionRoom: tile.height - tile.width * 3 / 2
             title: tile.modelData.title || ""
             subtitle: [tile.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
@@ -170,10 +189,17 @@ Item {
         id: top10Tile
         CardTile {
             id: tile
+            // The poster carries the focus: no veil over the rank, no clip of the grown poster.
+            focusId: "top10-card:" + tile.modelData.id
+            showHighlight: false
+            radius: 0
             Top10Card {
                 item: tile.modelData
                 rank: tile.index + 1
-                posterHeight: 201
+                // The poster alone, 150 by 225 at the card's right edge, growing to 1.08.
+                posterHeight: row.cardHeight
+                captioned: false
+                litScale: 1.08
                 tileFocused: tile.focused
                 busy: row.busyId.length > 0 && row.busyId === tile.modelData.id
                 activeFocusOnTab: false

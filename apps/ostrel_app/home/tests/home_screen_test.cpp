@@ -444,6 +444,103 @@ TEST(HomeScreen, OnTvTheArrowsWalkTheHeroAndTheRowsBackReturnsToPlayAndOkOpens)
     })) << qPrintable(opened);
 }
 
+// A row's title lights while the focus is in the row; how far each row was slid comes back when
+// the home is made again (as on a return from another section), and Down from the hero then
+// lands on a card of the slid row that is in view.
+TEST(HomeScreen, OnTvARowsTitleLightsWithTheFocusAndEachRowsOffsetComesBackWithTheHome)
+{
+    HomeScreenFixture f("tv", true);
+    ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("home:row:series") != nullptr; }));
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("hero:play") && f.find("hero:play")->hasActiveFocus(); }));
+    QQuickWindow* window = f.harness.window();
+    const auto focusedName = [&] {
+        QQuickItem* item = window->activeFocusItem();
+        return item ? item->objectName() : QStringLiteral("nothing");
+    };
+    const auto press = [&](Qt::Key key, int times = 1) {
+        for (int i = 0; i < times; ++i) {
+            f.harness.sendKey(key);
+            f.harness.settle(80);
+        }
+    };
+    const auto child = [&](const QString& row, const QString& name) -> QQuickItem* {
+        QQuickItem* item = f.find(row);
+        if (!item)
+            return nullptr;
+        for (QQuickItem* c : item->findChildren<QQuickItem*>())
+            if (c->objectName() == name)
+                return c;
+        return nullptr;
+    };
+    const auto titleAlpha = [&](const char* row) {
+        QQuickItem* title = child(QString::fromLatin1(row), QStringLiteral("focus-heading:title"));
+        return title ? title->property("color").value<QColor>().alphaF() : -1.0;
+    };
+    const auto offsetOf = [&](const char* rowId) {
+        QQuickItem* strip = f.find(QStringLiteral("tv-row-strip:") + QLatin1String(rowId));
+        return strip ? strip->property("offset").toDouble() : -1.0;
+    };
+
+    // On the hero no row is lit; in the top ten its title alone is white, the change eased.
+    for (const char* row : {"home:row:trending", "home:row:movies"})
+        EXPECT_NEAR(titleAlpha(row), 0.70, 0.01) << row;
+    press(Qt::Key_Down);
+    ASSERT_TRUE(f.waitUntil([&] { return focusedName() == "tv-card:tv:100"; })) << qPrintable(focusedName());
+    f.harness.settle(250);
+    EXPECT_NEAR(titleAlpha("home:row:trending"), 1.0, 0.01);
+    EXPECT_NEAR(titleAlpha("home:row:movies"), 0.70, 0.01);
+    // A top-ten card is 190 by 225, its poster 150 wide at its right edge, grown while focused.
+    QQuickItem* top = f.find("tv-card:tv:100");
+    EXPECT_EQ(top->size(), QSizeF(190, 225));
+    QQuickItem* poster = child("tv-card:tv:100", "home-card:poster");
+    ASSERT_TRUE(poster);
+    EXPECT_EQ(poster->size(), QSizeF(150, 225));
+    EXPECT_EQ(poster->x() + poster->width(), 190);
+    EXPECT_NEAR(poster->scale(), 1.08, 0.001);
+
+    // Along the top ten, then down and along the films.
+    press(Qt::Key_Right, 7);
+    press(Qt::Key_Down);
+    ASSERT_TRUE(f.waitUntil([&] { return focusedName().startsWith(QLatin1String("tv-card:movie:2")); }))
+        << qPrintable(focusedName());
+    press(Qt::Key_Right, 4);
+    f.harness.settle(400);
+    EXPECT_NEAR(titleAlpha("home:row:trending"), 0.70, 0.01);
+    EXPECT_NEAR(titleAlpha("home:row:movies"), 1.0, 0.01);
+    const double topOffset = offsetOf("trending");
+    const double filmsOffset = offsetOf("movies");
+    EXPECT_GT(topOffset, 100);
+    EXPECT_GT(filmsOffset, 100);
+    EXPECT_EQ(offsetOf("series"), 0);
+    f.shot(QStringLiteral("OnTvRowOffsets"), QStringLiteral("before"));
+
+    // The home is made again: each row stands where it was left, without sliding there.
+    QObject* loader = f.harness.find<QObject>(QStringLiteral("page-loader"));
+    const QVariant source = loader->property("source");
+    loader->setProperty("source", QString());
+    f.harness.settle(50);
+    loader->setProperty("source", source);
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("home:row:series") && f.find("hero:play"); }));
+    // The shell hands the page its focus as on any return; here straight to the hero.
+    if (!f.find("hero:play")->hasActiveFocus())
+        QMetaObject::invokeMethod(f.find("tv-home"), "focusHero");
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("hero:play")->hasActiveFocus(); })) << qPrintable(focusedName());
+    EXPECT_NEAR(offsetOf("trending"), topOffset, 0.5);
+    EXPECT_NEAR(offsetOf("movies"), filmsOffset, 0.5);
+    EXPECT_EQ(offsetOf("series"), 0);
+    f.shot(QStringLiteral("OnTvRowOffsets"), QStringLiteral("again"));
+
+    // Down from Play lands on a card of the slid top ten that is in view, not on its first.
+    press(Qt::Key_Down);
+    ASSERT_TRUE(f.waitUntil([&] { return focusedName().startsWith(QLatin1String("tv-card:")); }));
+    EXPECT_NE(focusedName(), "tv-card:tv:100");
+    QQuickItem* landed = window->activeFocusItem();
+    const QRectF seen = landed->mapRectToScene(QRectF(0, 0, landed->width(), landed->height()));
+    EXPECT_GE(seen.left(), 0);
+    EXPECT_LE(seen.right(), 1280);
+}
+
 // A TV start offline: the account's session comes back, the progress is read again, and the
 // card to continue that had the keys keeps them (its row does not go while the read runs).
 TEST(HomeScreen, OnTvTheCardToContinueKeepsTheKeysWhenTheSessionComesBack)

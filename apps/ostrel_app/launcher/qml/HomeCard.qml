@@ -26,6 +26,8 @@ HomeRowCard {
     property bool tileFocused: false
     readonly property bool lit: card.cardStates.hovered || card.cardStates.focused || card.tileFocused
     readonly property string image: card.item.posterUrl || card.item.backdropUrl || ""
+    // How much the poster grows while the card is lit.
+    property real litScale: 1.04
 
     signal activated(var item)
 
@@ -48,7 +50,7 @@ HomeRowCard {
         // Opaque: a top-ten card's rank passes under it.
         color: Theme.surfaceColor
         clip: true
-        scale: card.lit && !Theme.reduceMotion && !card.phone ? 1.04 : 1
+        scale: card.lit && !Theme.reduceMotion && !card.phone ? card.litScale : 1
         Behavior on scale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 120 } }
 
         // Under the picture, which covers it once it has loaded.

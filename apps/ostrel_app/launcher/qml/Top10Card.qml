@@ -11,8 +11,9 @@ HomeCard {
     id: card
 
     required property int rank
-    // The room of the outlined numeral.
-    property real rankWidth: card.rank >= 10 ? 106 : 56
+    // The room left of the poster: the numeral's box (72, 122 from 10 on) less the 32 of it
+    // the poster covers.
+    property real rankWidth: (card.rank >= 10 ? 122 : 72) - 32
 
     phonePosterWidth: 134
     leadingRoom: card.phone ? Math.max(0, phoneRank.advance - 26) : card.rankWidth
