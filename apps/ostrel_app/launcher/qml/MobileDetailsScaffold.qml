@@ -40,6 +40,7 @@ Item {
     Flickable {
         anchors.fill: parent
         id: mobileScroll
+        visible: layout.details.status !== "error"
         objectName: "mobile-detail:scroll"
         readonly property real side: DetailsMetrics.detailsSidePadding(width)
         clip: true
@@ -129,13 +130,16 @@ Item {
                     width: mobileScroll.width - 2 * mobileScroll.side
                 }
             }
-            DetailsErrorPanel {
-                model: layout.details
-                visible: layout.details.status === "error"
-                x: 16
-                width: mobileScroll.width - 32
-                height: 420
-            }
         }
+    }
+
+    // Details that cannot be read: the error alone, as a page.
+    DetailsErrorPanel {
+        model: layout.details
+        visible: layout.details.status === "error"
+        anchors.fill: parent
+        anchors.leftMargin: 16
+        anchors.rightMargin: 16
+        anchors.bottomMargin: 16
     }
 }

@@ -677,6 +677,101 @@ TEST(DetailsPage, OnTvTheFilmPageLoadsBehindPlaceholdersInThePagesShape)
     EXPECT_TRUE(run.waitUntil([&] { return !skeleton->isVisible(); }));
 }
 
+// On the desktop the film's page waits for its details in its frame: the picture it was opened
+// from, the back control and, in the header's place, the skeleton's blocks, 420 × 72, 300 × 16,
+// 620 × 15, 560 × 15 and a 200 × 48 pill, 18, 16, 8 and 28 apart; no section shows.
+TEST(DetailsPage, OnTheDesktopTheFilmPageLoadsBehindTheSkeletonOverThePictureItWasOpenedFrom)
+{
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    run.run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(kFilm).withHeadGate("film"));
+    const QString picture = run.run.server.http().url(QStringLiteral("/t/p/w780/opened-from.jpg")).toString();
+    ASSERT_TRUE(run.openDetails(QStringLiteral("desktop"), QSize(1280, 760), true, 0,
+                                {{QStringLiteral("image"), picture}}))
+        << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("desktop-detail:skeleton")); }));
+    QQuickItem* skeleton = run.harness.find<QQuickItem>(QStringLiteral("desktop-detail:skeleton"));
+    QList<QSizeF> blocks;
+    for (QQuickItem* child : skeleton->childItems())
+        blocks.append(child->size());
+    const QList<QSizeF> expected = {{420, 72}, {1, 18}, {300, 16}, {1, 16}, {620, 15},
+                                    {1, 8},    {560, 15}, {1, 28}, {200, 48}};
+    EXPECT_EQ(blocks, expected);
+    EXPECT_DOUBLE_EQ(skeleton->childItems().constLast()->property("radius").toDouble(), 24) << "a pill";
+    EXPECT_DOUBLE_EQ(skeleton->mapToScene({0, 0}).x(), 52);
+    QQuickItem* backdrop = run.harness.find<QQuickItem>(QStringLiteral("detail:backdrop"));
+    ASSERT_TRUE(backdrop);
+    EXPECT_EQ(backdrop->property("source").toString(), picture);
+    EXPECT_TRUE(run.visible(QStringLiteral("desktop-detail:back")));
+    EXPECT_FALSE(run.visible(QStringLiteral("desktop-detail:header")));
+    EXPECT_FALSE(run.visible(QStringLiteral("detail:play")));
+    EXPECT_FALSE(run.visible(QStringLiteral("detail:cast")));
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-loading"));
+    run.run.server.http().release("film");
+    ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+    EXPECT_FALSE(skeleton->isVisible());
+    EXPECT_EQ(backdrop->property("source").toString(), picture) << "the picture it was opened from stays";
+}
+
+// A film whose details cannot be read: each surface shows "Details unavailable" with the
+// failure's text and its retry, a section inside the desktop's frame under its back control and
+// a page elsewhere, padded as the surface asks; the retry brings the film in.
+TEST(DetailsPage, AFilmThatCannotBeReadShowsItsErrorOnEachSurfaceAndItsRetryBringsItIn)
+{
+    struct Case {
+        QString surface;
+        QSize size;
+        OstrelLocale language;
+        QString title;
+        QString density;
+        // The panel's box in the page.
+        QRectF box;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("desktop"), QSize(1280, 760), OstrelLocale::en, QStringLiteral("Details unavailable"),
+         QStringLiteral("section"), QRectF()},
+        {QStringLiteral("tv"), QSize(1280, 720), OstrelLocale::fr, QStringLiteral("Détails indisponibles"),
+         QStringLiteral("page"), QRectF(30, 32, 1280 - 30 - 48, 720 - 32 - 32)},
+        {QStringLiteral("mobile"), QSize(412, 860), OstrelLocale::en, QStringLiteral("Details unavailable"),
+         QStringLiteral("page"), QRectF(16, 0, 412 - 32, 860 - 16)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface.toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        AppLanguage::of(run.harness.engine()).setLanguage(c.language);
+        run.run.server.script("GET", "/tmdb/movie/603", FakeResponse::json("{}", 500));
+        ASSERT_TRUE(run.openDetails(c.surface, c.size, true)) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("movie:retry-details")); }));
+        QTest::qWait(400);
+        QQuickItem* error = run.harness.find<QQuickItem>(QStringLiteral("detail:error"));
+        ASSERT_TRUE(error && error->isVisible());
+        EXPECT_TRUE(run.shownTexts(QStringLiteral("detail:error")).contains(c.title))
+            << run.shownTexts(QStringLiteral("detail:error")).join(QStringLiteral(" | ")).toStdString();
+        EXPECT_EQ(error->property("density").toString(), c.density);
+        if (!c.box.isNull())
+            EXPECT_EQ(error->mapRectToScene(QRectF(0, 0, error->width(), error->height())), c.box);
+        EXPECT_FALSE(run.visible(QStringLiteral("detail:play")));
+        EXPECT_FALSE(run.visible(QStringLiteral("detail:sources")));
+        if (c.surface == u"desktop")
+            EXPECT_TRUE(run.visible(QStringLiteral("desktop-detail:back"))) << "inside the frame";
+        run.shot(QStringLiteral("DetailsPage"), QStringLiteral("details-failed-") + c.surface);
+
+        run.run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(kFilm));
+        if (c.surface == u"tv") {
+            ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("movie:retry-details")); }))
+                << "the retry is the page's way in";
+            run.harness.sendKey(Qt::Key_Return);
+        } else {
+            ASSERT_TRUE(run.click(QStringLiteral("movie:retry-details")));
+        }
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+        EXPECT_TRUE(run.waitUntil([&] { return !run.visible(QStringLiteral("detail:error")); }));
+        EXPECT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("detail:play")); }));
+    }
+}
+
 // On TV the backdrop layer is handed the film's backdrop, else its poster, else its fallback key.
 TEST(DetailsPage, OnTvTheBackdropLayerHoldsTheBackdropOrItsFallbackKey)
 {

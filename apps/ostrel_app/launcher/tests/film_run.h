@@ -84,7 +84,9 @@ public:
     // The details page, its route's navigator swapping it for the player page and back.
     // `themed`: the design theme follows the surface too, as the shell sets it. `railRoom`: the
     // page starts that far right, beside a green strip standing for the TV shell's rail.
-    bool openDetails(const QString& surface, QSize size, bool themed = false, int railRoom = 0)
+    // `hero`: the route's artwork the page was opened from ({image, poster}).
+    bool openDetails(const QString& surface, QSize size, bool themed = false, int railRoom = 0,
+                     const QVariantMap& hero = {})
     {
         if (!harness.loadData(R"(
 import QtQuick
@@ -96,6 +98,7 @@ Item {
     property string surface
     property bool themed
     property int railRoom
+    property var hero: ({})
     Component.onCompleted: if (root.themed) Theme.surface = root.surface
     property string shown: "details"
     property var pushed: []
@@ -120,7 +123,7 @@ Item {
                 focus: true
                 active: root.shown === "details"
                 source: "qrc:/Ostrel/Launcher/qml/MovieDetailsScreen.qml"
-                onLoaded: { item.route = { navigator: root.navigator, id: "603", provider: "tmdb" }; forceActiveFocus() }
+                onLoaded: { item.route = { navigator: root.navigator, id: "603", provider: "tmdb", hero: root.hero }; forceActiveFocus() }
             }
         }
     }
@@ -141,12 +144,28 @@ Item {
 })",
                               {{QStringLiteral("surface"), surface},
                                {QStringLiteral("themed"), themed},
-                               {QStringLiteral("railRoom"), railRoom}},
+                               {QStringLiteral("railRoom"), railRoom},
+                               {QStringLiteral("hero"), hero}},
                               size))
             return false;
         harness.settle();
         QObject* loader = harness.find<QObject>(QStringLiteral("page-loader"));
         return loader && loader->property("status").toInt() == 1;
+    }
+    bool visible(const QString& name)
+    {
+        QQuickItem* item = harness.find<QQuickItem>(name);
+        return item && item->isVisible();
+    }
+    // The texts shown inside an item, in their order.
+    QStringList shownTexts(const QString& name)
+    {
+        QStringList texts;
+        if (QQuickItem* item = harness.find<QQuickItem>(name))
+            for (QQuickItem* child : item->findChildren<QQuickItem*>())
+                if (child->isVisible() && child->inherits("QQuickText"))
+                    texts.append(child->property("text").toString());
+        return texts;
     }
     QString textOf(const QString& name)
     {
