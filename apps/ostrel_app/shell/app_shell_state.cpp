@@ -83,13 +83,15 @@ struct Destination {
     const char* english;
     const char* french;
     const char* icon;
+    // Drawn while the destination is the current one.
+    const char* selectedIcon;
 };
 
 constexpr Destination kDestinations[] = {
-    {"/home", "Home", "Accueil", "icon.home"},
-    {"/search", "Search", "Recherche", "icon.search"},
-    {"/live", "Live", "Live", "icon.live"},
-    {"/settings", "Settings", "Réglages", "icon.settings"},
+    {"/home", "Home", "Accueil", "icon.home", "icon.home-filled"},
+    {"/search", "Search", "Recherche", "icon.search", "icon.search"},
+    {"/live", "Live", "Live", "icon.live", "icon.live-filled"},
+    {"/settings", "Settings", "Réglages", "icon.settings", "icon.settings-filled"},
 };
 
 bool isDestinationPath(const QString& path)
@@ -293,6 +295,7 @@ QVariantList AppShellState::shellDestinations() const
                                {QStringLiteral("english"), QString::fromUtf8(d.english)},
                                {QStringLiteral("french"), QString::fromUtf8(d.french)},
                                {QStringLiteral("icon"), QString::fromLatin1(d.icon)},
+                               {QStringLiteral("selectedIcon"), QString::fromLatin1(d.selectedIcon)},
                                {QStringLiteral("selected"), current.startsWith(path)}});
     }
     return out;

@@ -238,6 +238,7 @@ FocusScope {
                     width: (nav.width - 16) / Math.max(1, navRow.destinations.length)
                     label: L10n.text(tab.modelData.english, tab.modelData.french)
                     icon: tab.modelData.icon
+                    selectedIcon: tab.modelData.selectedIcon
                     selected: mobile.shell.path.startsWith(tab.modelData.path)
                     onTap: mobile.shell.selectDestination(tab.modelData.path)
                 }

@@ -24,6 +24,8 @@
 
 #include <QtTest/QTest>
 
+#include <array>
+
 using namespace ostrel;
 using test::ShellFixture;
 
@@ -633,6 +635,80 @@ TEST(MobileShell, NavigationLeadsToSettingsTheBarsLeaveOnDetailsAndBackComesHome
 } // namespace
 
 namespace {
+
+// The phone's bottom bar holds Home, Live and Settings in that order, named in the app's language.
+// The destination the location begins with is selected, its icon filled, and the pill, a third
+// of the bar, slides under it; a tap on a destination goes there.
+TEST(MobileShell, TheBottomBarHoldsHomeLiveAndSettingsAndItsPillSlidesToTheCurrentOne)
+{
+    ShellFixture shell(AppSurface::mobile, {}, QSize(420, 860));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    QQuickItem* nav = shell.find("mobile-bottom-nav-container");
+    QQuickItem* pill = shell.find("mobile-nav-pill");
+    ASSERT_TRUE(nav && pill);
+    EXPECT_EQ(nav->height(), 56 + 16);
+    const std::array<const char*, 3> paths{"/home", "/live", "/settings"};
+    std::array<QQuickItem*, 3> items{};
+    for (size_t i = 0; i < paths.size(); ++i) {
+        items[i] = shell.find((QByteArray("mobile-nav-item-") + paths[i]).constData());
+        ASSERT_TRUE(items[i]) << paths[i];
+        EXPECT_DOUBLE_EQ(items[i]->height(), 56);
+        if (i > 0)
+            EXPECT_GT(items[i]->mapToScene({0, 0}).x(), items[i - 1]->mapToScene({0, 0}).x());
+    }
+    EXPECT_EQ(shell.find("mobile-nav-item-/search"), nullptr);
+    const auto iconOf = [](QQuickItem* item) {
+        for (QQuickItem* child : item->findChildren<QQuickItem*>())
+            if (child->property("valid").isValid() && child->property("name").isValid())
+                return child;
+        return static_cast<QQuickItem*>(nullptr);
+    };
+    for (const auto& [language, labels] :
+         {std::pair{OstrelLocale::en, std::array<QString, 3>{"Home", "Live", "Settings"}},
+          std::pair{OstrelLocale::fr,
+                    std::array<QString, 3>{QStringLiteral("Accueil"), "Live", QStringLiteral("Réglages")}}}) {
+        AppLanguage::of(shell.harness.engine()).setLanguage(language);
+        shell.harness.settle(20);
+        for (size_t i = 0; i < items.size(); ++i)
+            EXPECT_EQ(items[i]->property("label").toString(), labels[i]);
+    }
+    AppLanguage::of(shell.harness.engine()).setLanguage(OstrelLocale::en);
+
+    const double share = (nav->width() - 16) / 3;
+    EXPECT_DOUBLE_EQ(pill->width(), share);
+    EXPECT_DOUBLE_EQ(pill->height(), 56);
+    EXPECT_DOUBLE_EQ(pill->property("radius").toDouble(), 20);
+    EXPECT_NEAR(pill->property("color").value<QColor>().alphaF(), 0.2, 0.01);
+    struct Case {
+        const char* location;
+        int selected;
+    };
+    for (const Case& c : {Case{"/live", 1}, Case{"/settings/about", 2}, Case{"/settings", 2}, Case{"/home", 0}}) {
+        SCOPED_TRACE(c.location);
+        shell.state->goOrPushShellRoute(QString::fromLatin1(c.location));
+        shell.advance(600);
+        // The slide runs on the window's own clock.
+        EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(pill->x() - (8 + c.selected * share)) < 0.5; }, 2000))
+            << pill->x();
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(items[i]->property("selected").toBool(), i == c.selected) << i;
+            QQuickItem* icon = iconOf(items[i]);
+            ASSERT_TRUE(icon);
+            EXPECT_TRUE(icon->property("valid").toBool()) << icon->property("name").toString().toStdString();
+            EXPECT_EQ(icon->property("name").toString().endsWith(QLatin1String("-filled")), i == c.selected);
+        }
+        if (QLatin1String(c.location) == QLatin1String("/settings/about"))
+            shell.shot(QStringLiteral("MobileShell"), QStringLiteral("nav-settings-below"));
+    }
+    shell.shot(QStringLiteral("MobileShell"), QStringLiteral("nav-home"));
+
+    QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {},
+                      items[1]->mapToScene({items[1]->width() / 2, 28}).toPoint());
+    shell.advance(600);
+    EXPECT_EQ(shell.state->path(), QStringLiteral("/live"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return std::abs(pill->x() - (8 + share)) < 0.5; }, 2000)) << pill->x();
+    shell.shot(QStringLiteral("MobileShell"), QStringLiteral("nav-live"));
+}
 
 // A pushed page's header keeps clear of the top bar when the bar shows over it, and of the
 // window's own buttons (top left, down to y 48) when it does not: in a phone-sized window
