@@ -5,7 +5,8 @@
 
 // The theme as QML sees it (`Theme`): the tokens, the text roles of the current form factor,
 // the reduce-motion setting and the motion helpers. One per engine, owned by its DesignContext;
-// the app root sets `surface` from the detected form factor and `reduceMotion` from settings.
+// the app root sets `surface` from the detected form factor and `reduceMotion` from the desktop's
+// request to turn animations off.
 
 #include "app_theme.h"
 

@@ -9,6 +9,7 @@
 #include "core/app_language.h"
 #include "core/run_detached.h"
 #include "design_context.h"
+#include "design_theme.h"
 #include "package_info/package_info.h"
 #include "preferences/preferences.h"
 #include "settings/app_language_state.h"
@@ -128,6 +129,15 @@ void AppShell::mountRoot()
                 return rewriteTmdbImageUrl(address, width ? std::optional<double>(*width) : std::nullopt);
             },
             &imageRequestHeaders);
+
+    // The desktop's request to turn animations off holds from the first frame and while the app runs.
+    if (DesignContext* design = DesignContext::of(m_embedding.engine)) {
+        m_motionPreference = std::make_unique<PortalMotionPreference>();
+        QPointer<DesignTheme> theme = design->theme();
+        theme->setReduceMotion(m_motionPreference->reduceMotion());
+        QObject::connect(m_motionPreference.get(), &PortalMotionPreference::reduceMotionChanged, theme,
+                         [theme](bool reduce) { theme->setReduceMotion(reduce); });
+    }
 
     QQmlComponent component(m_embedding.engine, m_rootUrl);
     QObject* object = component.create();

@@ -5,6 +5,7 @@
 
 #include "clock/clock.h"
 #include "core/app_services.h"
+#include "motion_preference/motion_preference.h"
 #include "shell/app_embedding.h"
 #include "shell/error_reporting.h"
 #include "state/ref.h"
@@ -82,6 +83,7 @@ private:
     Subscription m_languageFollow;
     Subscription m_wheelFollow;
     Subscription m_titleAreaFollow;
+    std::unique_ptr<PortalMotionPreference> m_motionPreference;
     QPointer<QQuickItem> m_root;
     TimerHandle m_purgeTimer;
     bool m_hooksInstalled = false;

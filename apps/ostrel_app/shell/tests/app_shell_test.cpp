@@ -14,6 +14,7 @@
 #include "settings/settings_updates.h"
 #include "shell/app_entry.h"
 #include "shell/app_startup.h"
+#include "shell/tests/host_fixture.h"
 #include "sources/source_account_sync.h"
 #include "sources/source_records_store.h"
 #include "sources/source_state.h"
@@ -39,39 +40,6 @@
 #include <memory>
 
 using namespace ostrel;
-
-namespace {
-
-// A window and an engine as the host gives them, with the app's folders in a temporary place.
-struct HostFixture : ::testing::Test {
-    HostFixture()
-    {
-        // As the host does: the App's QML modules are found in its resources.
-        engine.addImportPath(QStringLiteral("qrc:/"));
-        view->setParentItem(window.contentItem());
-        view->setSize(QSizeF(1000, 700));
-        windowManager.registerWindow(&window);
-        windowManager.setWindowManagerProbe([] { return false; });
-    }
-
-    void store(const QString& key, const QString& value)
-    {
-        Preferences preferences(appPreferencesPath());
-        preferences.setText(key, value);
-        preferences.flush();
-    }
-
-    test::TempDir dir;
-    ScopedFoldersRoot root{dir.path()};
-    FakeClock clock;
-    FakeScheduler scheduler{clock};
-    QQmlEngine engine;
-    QQuickWindow window;
-    WindowManager windowManager;
-    std::unique_ptr<QQuickItem> view = std::make_unique<QQuickItem>();
-};
-
-} // namespace
 
 TEST_F(HostFixture, RunAppShellShowsTheWindowAndMountsTheRoot)
 {
