@@ -209,9 +209,16 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
     app->screenshot(QStringLiteral("playing"));
     app->key(QStringLiteral("Escape"));
     app->waitShown(QStringLiteral("route:details"), 60s);
+    // Left for the home, then found again by search: the page opened afresh offers "Resume".
+    app->click(QStringLiteral("desktop-detail:back"));
+    app->waitGone(QStringLiteral("route:details"), 30s);
+    app->waitSettled(QStringLiteral("desktop-hero"));
+    openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"));
+    app->waitShown(QStringLiteral("route:details"), 60s);
     app->waitUntil(
-        QStringLiteral("the page offers Resume"),
+        QStringLiteral("the page opened again offers Resume"),
         [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Resume"); }, 60s);
+    app->waitSettled(QStringLiteral("detail:play"));
     app->screenshot(QStringLiteral("resume"));
     app->click(QStringLiteral("detail:play"));
     app->waitShown(QStringLiteral("route:player"), 60s);
