@@ -145,13 +145,16 @@ struct ScrollAxis {
     const char* position;
     const char* extent;
     const char* origin;
+    const char* leadingMargin;
+    const char* trailingMargin;
     const char* animationName;
 };
 
 ScrollAxis scrollAxis(Qt::Orientation axis)
 {
-    return axis == Qt::Horizontal ? ScrollAxis{"contentX", "contentWidth", "originX", "ostrel-reveal-x"}
-                                  : ScrollAxis{"contentY", "contentHeight", "originY", "ostrel-reveal-y"};
+    return axis == Qt::Horizontal
+               ? ScrollAxis{"contentX", "contentWidth", "originX", "leftMargin", "rightMargin", "ostrel-reveal-x"}
+               : ScrollAxis{"contentY", "contentHeight", "originY", "topMargin", "bottomMargin", "ostrel-reveal-y"};
 }
 
 // Moves a flickable to `target` (clamped to its extent); later moves supersede running ones.
@@ -159,10 +162,13 @@ void scrollTo(QQuickItem* flickable, Qt::Orientation axis, qreal target, int dur
 {
     const ScrollAxis names = scrollAxis(axis);
     const qreal viewport = axis == Qt::Horizontal ? flickable->width() : flickable->height();
-    const qreal origin = flickable->property(names.origin).toReal();
-    const qreal extent = flickable->property(names.extent).toReal();
-    const qreal maximum = std::max(origin, origin + extent - viewport);
-    target = std::clamp(target, origin, maximum);
+    // A list's margins are part of its range: its first item rests after its leading margin.
+    const qreal minimum =
+        flickable->property(names.origin).toReal() - flickable->property(names.leadingMargin).toReal();
+    const qreal maximum =
+        std::max(minimum, flickable->property(names.origin).toReal() + flickable->property(names.extent).toReal() -
+                              viewport + flickable->property(names.trailingMargin).toReal());
+    target = std::clamp(target, minimum, maximum);
     auto* running =
         flickable->findChild<QPropertyAnimation*>(QLatin1String(names.animationName), Qt::FindDirectChildrenOnly);
     const qreal current = flickable->property(names.position).toReal();

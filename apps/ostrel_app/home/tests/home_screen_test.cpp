@@ -1455,6 +1455,76 @@ TEST(HomeScreen, TheDesktopRailsStandInTheirBandsWithPostersAsTheLoadingViewDraw
     gProgress.clear();
 }
 
+// A desktop rail's ends are its margins: its edge controls count from them with one pixel of
+// tolerance, and a card the keys bring back to the start lays the rail back on its margin.
+TEST(HomeScreen, OnTheDesktopARailsEdgesAreItsMarginsForItsControlsAndItsKeys)
+{
+    HomeScreenFixture f("desktop", true);
+    ASSERT_TRUE(f.load({1920, 1080})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:trending") && f.visible("home:row:movies"); }));
+    f.harness.settle(200);
+    QQuickItem* rail = f.find("home:row:movies");
+    QQuickItem* list = rail->property("list").value<QQuickItem*>();
+    QQuickItem* back = f.find("home:row:movies:previous");
+    QQuickItem* next = f.find("home:row:movies:next");
+    ASSERT_TRUE(list && back && next);
+    QQuickItem* page = f.find("home:scroll");
+    page->setProperty("contentY",
+                      rail->mapToItem(page->property("contentItem").value<QQuickItem*>(), {0, 0}).y() - 200);
+    f.harness.settle(50);
+    QTest::mouseMove(f.harness.window(), list->mapToScene({700, list->height() / 2}).toPoint());
+    ASSERT_TRUE(f.waitUntil([&] { return next->property("shown").toBool(); }));
+
+    const double inset = rail->property("edgeInset").toDouble();
+    EXPECT_DOUBLE_EQ(inset, 64);
+    const double start = list->property("originX").toDouble() - inset;
+    EXPECT_DOUBLE_EQ(list->property("contentX").toDouble(), start);
+    // Its cards are all as wide, so the list knows its far end before it has made them.
+    const double end =
+        list->property("originX").toDouble() + list->property("contentWidth").toDouble() - list->width() + inset;
+    ASSERT_GT(end - start, 100);
+    struct Case {
+        double contentX;
+        bool back;
+        bool forward;
+    };
+    for (const Case& c : {Case{start, false, true}, Case{start + 1, false, true}, Case{start + 2, true, true},
+                          Case{start + 40, true, true}, Case{end - 40, true, true}, Case{end - 2, true, true},
+                          Case{end - 1, true, false}, Case{end, true, false}}) {
+        SCOPED_TRACE(c.contentX - start);
+        list->setProperty("contentX", c.contentX);
+        f.harness.settle(10);
+        EXPECT_EQ(back->property("shown").toBool(), c.back);
+        EXPECT_EQ(next->property("shown").toBool(), c.forward);
+    }
+
+    // Walked by the keys out to the eighth card and back to the first, the rail is back at its start.
+    list->setProperty("contentX", start);
+    QTest::mouseMove(f.harness.window(), {5, 5});
+    f.harness.settle(50);
+    QQuickItem* first = nullptr;
+    for (QQuickItem* card : list->property("contentItem").value<QQuickItem*>()->childItems())
+        if (card->objectName().startsWith(QLatin1String("home-card:")) && (!first || card->x() < first->x()))
+            first = card;
+    ASSERT_TRUE(first);
+    first->forceActiveFocus();
+    f.harness.settle(400);
+    EXPECT_NEAR(list->property("contentX").toDouble(), start, 0.5);
+    for (int i = 0; i < 7; ++i) {
+        f.harness.sendKey(Qt::Key_Right);
+        f.harness.settle(120);
+    }
+    ASSERT_TRUE(f.waitUntil([&] { return list->property("contentX").toDouble() > start + 100; }));
+    for (int i = 0; i < 7; ++i) {
+        f.harness.sendKey(Qt::Key_Left);
+        f.harness.settle(120);
+    }
+    f.harness.settle(400);
+    EXPECT_TRUE(first->hasActiveFocus());
+    EXPECT_NEAR(list->property("contentX").toDouble(), start, 0.5);
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_rail_back_at_its_start"));
+}
+
 // On a phone the rows follow each other 24 apart, and the first follows the hero by 24 when there
 // is no message; a message comes right under the hero and keeps 8 + 16 above the rows.
 TEST(HomeScreen, OnAPhoneTheRowsAre24ApartAndAMessageSitsBetweenTheHeroAndThem)

@@ -18,9 +18,12 @@ ListView {
         required property Flickable list
         property bool canScrollBack: false
         property bool canScrollForward: false
+        // The row's ends are its margins, where its first and last cards rest.
         function updateScrollEdges() {
-            const back = edges.list.contentX - edges.list.originX > 1
-            const forward = edges.list.contentX - edges.list.originX < edges.list.contentWidth - edges.list.width - 1
+            const first = edges.list.originX - edges.list.leftMargin
+            const last = edges.list.originX + edges.list.contentWidth - edges.list.width + edges.list.rightMargin
+            const back = edges.list.contentX > first + 1
+            const forward = edges.list.contentX < last - 1
             if (back !== edges.canScrollBack)
                 edges.canScrollBack = back
             if (forward !== edges.canScrollForward)
@@ -31,6 +34,8 @@ ListView {
     onOriginXChanged: row.rowState.updateScrollEdges()
     onContentWidthChanged: row.rowState.updateScrollEdges()
     onWidthChanged: row.rowState.updateScrollEdges()
+    onLeftMarginChanged: row.rowState.updateScrollEdges()
+    onRightMarginChanged: row.rowState.updateScrollEdges()
 
     orientation: ListView.Horizontal
     boundsBehavior: Flickable.StopAtBounds
