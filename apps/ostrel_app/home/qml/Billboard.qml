@@ -115,7 +115,14 @@ Item {
     }
     Component.onCompleted: billboard.restartAdvance(true)
 
-    HoverHandler { id: hover }
+    // The backdrop is one big link to the title; the copy is not (its own handler below).
+    HoverHandler {
+        id: hover
+        cursorShape: billboard.current !== null ? Qt.PointingHandCursor : Qt.ArrowCursor
+    }
+    function overCopyOrPager(at: point): bool {
+        return body.contains(body.mapFromItem(billboard, at)) || (pager.visible && pager.contains(pager.mapFromItem(billboard, at)))
+    }
 
     // The backdrops and their scrims, drawn once into a layer while they stand still: the
     // scrolling page then moves one picture, not a full-width gradient blended pixel by pixel
@@ -241,6 +248,7 @@ Item {
     Column {
         id: body
         visible: billboard.current !== null
+        HoverHandler { cursorShape: Qt.ArrowCursor }
         x: billboard.horizontalInset
         width: Math.min(billboard.width - 2 * billboard.horizontalInset, 620)
         anchors.bottom: parent.bottom
@@ -372,8 +380,7 @@ Item {
     TapHandler {
         enabled: billboard.current !== null && !billboard.billboardState.transitioning
         onTapped: (point) => {
-            if (!body.contains(body.mapFromItem(billboard, point.position))
-                    && !pager.contains(pager.mapFromItem(billboard, point.position)))
+            if (!billboard.overCopyOrPager(point.position))
                 billboard.tap()
         }
     }

@@ -1024,6 +1024,12 @@ TEST(HomeScreen, TheBillboardsPagerPillsFillWithTheTimeLeftAndHoldItUnderThePoin
     QTest::mouseMove(f.harness.window(), QPoint(900, 200));
     f.harness.settle(50);
     const double held = billboardStateOf(hero)->property("progress").toDouble();
+    // The backdrop is a link to the title and says so by the pointer; its copy does not.
+    EXPECT_EQ(f.harness.window()->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseMove(f.harness.window(), centreOf(f.find("desktop-hero:meta")));
+    f.harness.settle(50);
+    EXPECT_EQ(f.harness.window()->cursor().shape(), Qt::ArrowCursor);
+    QTest::mouseMove(f.harness.window(), QPoint(900, 200));
     f.harness.settle(1700);
     EXPECT_DOUBLE_EQ(billboardStateOf(hero)->property("progress").toDouble(), held);
     QTest::mouseMove(f.harness.window(), QPoint(700, 880));
