@@ -103,7 +103,7 @@ FocusScope {
         function onRemoveEntry(entry) { page.home.removeContinueEntry(entry.contentId) }
         function onRefresh() { page.home.refreshHome() }
         function onPlayFeatured(item) { page.home.playFeaturedItem(item) }
-        function onOpenFeatured(item) { page.openItem(item) }
+        function onOpenFeatured(item, heroTag) { page.openItem(item, heroTag) }
         function onToggleFeaturedFavorite(item) { page.home.toggleFavorite(item) }
         function onNavigate(location) { page.go(location) }
     }

@@ -30,7 +30,8 @@ FocusScope {
     signal refresh()
     // The featured title's actions, sent only while there is one.
     signal playFeatured(var item)
-    signal openFeatured(var item)
+    // With the tag of the hero's picture when that picture flies to the title's page.
+    signal openFeatured(var item, string heroTag)
     signal toggleFeaturedFavorite(var item)
     // A message's action.
     signal navigate(string location)
@@ -91,7 +92,7 @@ FocusScope {
                 isFavorite: mobile.featuredIsFavorite
                 playBusy: mobile.home.busyId.length > 0 && mobile.home.busyId === mobileHero.item.id
                 onPlay: (item) => mobile.playFeatured(item)
-                onOpen: (item) => mobile.openFeatured(item)
+                onOpen: (item) => mobile.openFeatured(item, mobileHero.heroTag)
                 onToggleFavorite: (item) => mobile.toggleFeaturedFavorite(item)
             }
             // The rows came before the featured title: its place shimmers at its height.

@@ -28,6 +28,13 @@ Item {
         alignmentPoint: artwork.alignmentPoint
         fixedWidth: artwork.tag.length > 0 ? 420 : 0
         placeholder: null
+        // In the air between the pages, the flying copy stands for it.
+        opacity: marker.flying ? 0 : 1
+    }
+    SharedElement {
+        id: marker
+        tag: artwork.tag
+        source: artwork.source
     }
     TapHandler { onTapped: artwork.tapped() }
 }

@@ -21,6 +21,8 @@ Item {
     // The backdrop is the artwork the page was opened from: it fades in slower.
     property bool heroArtwork: false
     property string poster
+    // The tag of the picture the page was opened from: the poster takes it over.
+    property string heroTag
     property string title
     property string rating
     property string genreLine
@@ -96,10 +98,18 @@ Item {
             radius: 14
             clip: true
             color: Theme.white08
+            // The flying picture stands in for it until it lands.
+            opacity: posterMarker.flying ? 0 : 1
             ArtworkImage {
                 anchors.fill: parent
                 source: header.poster
                 fit: "cover"
+                radius: 14
+            }
+            SharedElement {
+                id: posterMarker
+                tag: header.heroTag
+                source: header.poster
             }
         }
         // Cross-fades with the title block as the title comes.

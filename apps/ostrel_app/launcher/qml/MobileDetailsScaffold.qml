@@ -62,6 +62,7 @@ Item {
                 backdrop: layout.backdrop
                 heroArtwork: (layout.hero.image || "").length > 0
                 poster: layout.details.poster.length > 0 ? layout.details.poster : (layout.hero.poster || "")
+                heroTag: layout.hero.tag || ""
                 title: layout.details.status === "ready" ? layout.details.title : ""
                 rating: layout.details.rating
                 genreLine: layout.details.metadataLine

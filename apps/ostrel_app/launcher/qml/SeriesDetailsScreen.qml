@@ -213,6 +213,7 @@ FocusScope {
                     backdrop: page.mobile ? page.backdrop : ""
                     heroArtwork: (page.hero.image || "").length > 0
                     poster: !page.mobile ? "" : page.series.poster.length > 0 ? page.series.poster : (page.hero.poster || "")
+                    heroTag: page.mobile ? (page.hero.tag || "") : ""
                     title: page.ready ? page.series.title : ""
                     rating: page.series.rating
                     genreLine: page.series.metadataLine

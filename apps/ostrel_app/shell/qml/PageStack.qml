@@ -168,6 +168,33 @@ Item {
 
             readonly property bool moving: enter.running || leave.running
 
+            // The pictures of this page that may fly to or from a page over it (SharedElement).
+            property var sharedElements: []
+            function registerSharedElement(element) {
+                page.sharedElements = page.sharedElements.filter(e => e && e !== element).concat([element])
+            }
+            function unregisterSharedElement(element) {
+                page.sharedElements = page.sharedElements.filter(e => e && e !== element)
+            }
+            function sharedElement(tag) {
+                for (let i = page.sharedElements.length - 1; i >= 0; --i) {
+                    const e = page.sharedElements[i]
+                    if (e && e.tag === tag)
+                        return e
+                }
+                return null
+            }
+            // A page opened from a tagged picture takes it over as it comes in, and gives it
+            // back as it goes (not with motion reduced).
+            readonly property string heroTag: page.pageArguments && page.pageArguments.hero
+                                              ? (page.pageArguments.hero.tag || "") : ""
+            function fly(pushing) {
+                const duration = pushing ? page.transition.forward : page.transition.back
+                if (page.heroTag.length === 0 || page.index === 0 || Motion.motionDuration(duration) === 0)
+                    return
+                flight.start(page, repeater.itemAt(page.index - 1), page.heroTag, pushing)
+            }
+
             // The page's route as the TV shell's backdrops follow it.
             RouteAnimation {
                 id: routeAnimation
@@ -200,16 +227,19 @@ Item {
                 if (stack.ready && top && page.transition.forward > 0) {
                     page.progress = 0
                     enter.start()
+                    page.fly(true)
                 }
             }
             onPageLeavingChanged: {
                 if (!page.pageLeaving)
                     return
                 enter.stop()
-                if (page.transition.back > 0)
+                if (page.transition.back > 0) {
                     leave.start()
-                else
+                    page.fly(false)
+                } else {
                     Qt.callLater(() => stack.shell.pages.finishLeaving(page.pageKey))
+                }
             }
             onIsTopChanged: {
                 if (stack.claimFocus && page.isTop && loader.item)
@@ -250,5 +280,12 @@ Item {
                 }
             }
         }
+    }
+
+    // Above every page: the picture that flies between two of them.
+    SharedElementFlight {
+        id: flight
+        anchors.fill: parent
+        z: 1000000
     }
 }

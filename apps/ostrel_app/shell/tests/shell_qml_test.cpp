@@ -5,6 +5,7 @@
 #include "account/rail_avatar_capture.h"
 #include "cubic_curve.h"
 #include "design_context.h"
+#include "design_theme.h"
 #include "folders/folders.h"
 #include "image_cache/image_cache.h"
 #include "shell/app_notices.h"
@@ -18,6 +19,8 @@
 #include "updates/app_update_state.h"
 
 #include <QBuffer>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -1410,6 +1413,168 @@ TEST(TvShell, ABackdropSharedWithThePageBelowGlidesFromWhereThatPageDrewIt)
         ASSERT_TRUE(second);
         EXPECT_NEAR(second->y(), y0 + s / 2, 1e-3);
         EXPECT_EQ(drawn(0)->y(), y0);
+    }
+}
+
+} // namespace
+
+namespace {
+
+// A title opened from a tagged picture: the picture flies above both pages from the home to the
+// details page's poster as the page comes in, its corners going from 14 to 0, and back again as
+// the page goes, 0 to 14; both pictures are hidden while it flies. With motion reduced nothing flies.
+TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
+{
+    test::TempDir dir;
+    ScopedFoldersRoot root(dir.path());
+    test::FakeHttpServer server;
+    QImage poster(200, 300, QImage::Format_RGB32);
+    poster.fill(QColor(190, 60, 40));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    poster.save(&buffer, "PNG");
+    server.route("GET", QStringLiteral("/poster.png"), test::FakeResponse::text(png).withContentType("image/png"));
+    const QString address = QString::fromLatin1(server.origin()) + QStringLiteral("/poster.png");
+    const QString tag = QStringLiteral("ostrel-hero-billboard-movie:7");
+    const CubicCurve curve{0.4, 0, 0.2, 1};
+
+    for (const bool reduced : {false, true}) {
+        SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
+        ShellFixture shell(AppSurface::mobile, {}, QSize(420, 860));
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        DesignContext::of(&shell.harness.engine())->theme()->setReduceMotion(reduced);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("route:home") != nullptr; }, 3000));
+        QQuickItem* home = shell.find("route:home");
+        // The home's featured picture, as the phone hero draws it.
+        QQmlComponent component(&shell.harness.engine());
+        component.setData(QStringLiteral("import QtQuick\nimport Ostrel.Launcher\n"
+                                         "HeroArtwork { x: 20; y: 100; width: 380; height: 520; tag: \"%1\"; source: \"%2\" }")
+                              .arg(tag, address)
+                              .toUtf8(),
+                          QUrl());
+        std::unique_ptr<QObject> made(component.create(qmlContext(home)));
+        auto* art = qobject_cast<QQuickItem*>(made.get());
+        ASSERT_TRUE(art) << component.errorString().toStdString();
+        art->setParentItem(home);
+        QQuickItem* artImage = art->findChild<QQuickItem*>(QStringLiteral("hero-artwork:image"));
+        QQuickItem* drawnArt = artImage->findChild<QQuickItem*>(QStringLiteral("artwork:image"));
+        ASSERT_TRUE(QTest::qWaitFor([&] { shell.advance(20); return drawnArt->opacity() == 1.0; }, 5000))
+            << artImage->property("status").toInt();
+        shell.advance(1000);
+
+        ASSERT_TRUE(shell.state->openContentItem(
+            {{"id", "movie:7"}, {"source", "tmdb"}, {"mediaType", "movie"}, {"poster", address}}, tag));
+        QPointer<QQuickItem> page;
+        static_cast<void>(QTest::qWaitFor(
+            [&] {
+                const std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
+                    for (QQuickItem* child : at->childItems()) {
+                        if (child->objectName().startsWith(QLatin1String("page:/details/")))
+                            page = child;
+                        look(child);
+                    }
+                };
+                look(shell.find("page-stack"));
+                return !page.isNull();
+            },
+            2000));
+        ASSERT_TRUE(page);
+        QQuickItem* target = nullptr;
+        for (QQuickItem* item : page->findChildren<QQuickItem*>(QStringLiteral("detail:poster")))
+            if (item->isVisible())
+                target = item;
+        ASSERT_TRUE(target);
+        QQuickItem* picture = shell.find("shared-element-flight:picture");
+        ASSERT_TRUE(picture);
+
+        const auto sceneRect = [](QQuickItem* item) {
+            return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+        };
+        struct Sample {
+            double progress;
+            bool shown;
+            QRectF rect;
+            double radius;
+            QRectF from;
+            QRectF to;
+            double fromOpacity;
+            double toOpacity;
+        };
+        const auto follow = [&](const QString& shots, const std::function<bool()>& done) {
+            std::vector<Sample> samples;
+            bool shot = false;
+            static_cast<void>(QTest::qWaitFor(
+                [&] {
+                    if (page) {
+                        Sample s{page->property("progress").toDouble(), picture->isVisible(), sceneRect(picture),
+                                 picture->property("radius").toDouble(), sceneRect(art), sceneRect(target),
+                                 artImage->opacity(), target->opacity()};
+                        samples.push_back(s);
+                        if (s.shown && !shot && s.progress > 0.35 && s.progress < 0.75) {
+                            shot = true;
+                            shell.shot(QStringLiteral("MobileShell-flight"), shots);
+                        }
+                    }
+                    return done();
+                },
+                4000));
+            return samples;
+        };
+        // `back`: the way home, retracing the path.
+        const auto check = [&](const std::vector<Sample>& samples, bool back) {
+            int midway = 0;
+            for (const Sample& s : samples) {
+                if (!s.shown)
+                    continue;
+                SCOPED_TRACE(s.progress);
+                const double k = back ? 1 - curve.transform(1 - s.progress) : curve.transform(s.progress);
+                EXPECT_NEAR(s.rect.x(), s.from.x() + (s.to.x() - s.from.x()) * k, 1.0);
+                EXPECT_NEAR(s.rect.y(), s.from.y() + (s.to.y() - s.from.y()) * k, 1.0);
+                EXPECT_NEAR(s.rect.width(), s.from.width() + (s.to.width() - s.from.width()) * k, 1.0);
+                EXPECT_NEAR(s.rect.height(), s.from.height() + (s.to.height() - s.from.height()) * k, 1.0);
+                EXPECT_NEAR(s.radius, 14 * (1 - s.progress), 1e-6);
+                EXPECT_EQ(s.fromOpacity, 0.0);
+                EXPECT_EQ(s.toOpacity, 0.0);
+                if (s.progress > 0.2 && s.progress < 0.8) {
+                    ++midway;
+                    EXPECT_LT(s.rect.width(), s.from.width() - 1);
+                    EXPECT_GT(s.rect.width(), s.to.width() + 1);
+                }
+            }
+            if (reduced) {
+                for (const Sample& s : samples) {
+                    EXPECT_FALSE(s.shown);
+                    EXPECT_EQ(s.fromOpacity, 1.0);
+                }
+            } else {
+                EXPECT_GT(midway, 0) << "never seen part way among " << samples.size() << " frames";
+            }
+        };
+
+        const std::vector<Sample> in = follow(QStringLiteral("push"), [&] {
+            return page && page->property("progress").toDouble() == 1.0 && !page->property("moving").toBool();
+        });
+        check(in, false);
+        shell.harness.settle();
+        // Landed: the poster shows itself, the home keeps its own picture.
+        EXPECT_FALSE(picture->isVisible());
+        EXPECT_EQ(target->opacity(), 1.0);
+        EXPECT_EQ(artImage->opacity(), 1.0);
+        shell.shot(QStringLiteral("MobileShell-flight"), reduced ? QStringLiteral("landed-reduced") : QStringLiteral("landed"));
+
+        shell.state->back();
+        const std::vector<Sample> out = follow(QStringLiteral("pop"), [&] { return page.isNull(); });
+        ASSERT_TRUE(page.isNull());
+        check(out, true);
+        if (!reduced) {
+            // The way home starts square at the poster and ends with the corners of the start.
+            ASSERT_FALSE(out.empty());
+            EXPECT_GT(out.front().progress, out.back().progress);
+        }
+        shell.harness.settle();
+        EXPECT_FALSE(picture->isVisible());
+        EXPECT_EQ(artImage->opacity(), 1.0);
     }
 }
 
