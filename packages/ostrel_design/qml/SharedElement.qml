@@ -14,11 +14,11 @@ Item {
     property url source
     property bool flying: false
     // The page (in the page stack) that holds the picture, found on registration.
-    property Item page: null
+    property var page: null
 
     anchors.fill: parent
 
-    function pageOf(item: Item): Item {
+    function pageOf(item) {
         for (let p = item ? item.parent : null; p; p = p.parent) {
             if (p.registerSharedElement !== undefined)
                 return p
@@ -41,7 +41,12 @@ Item {
     Component.onCompleted: {
         shared.register()
         if (!shared.page)
-            Qt.callLater(shared.register)
+            again.start()
+    }
+    Timer {
+        id: again
+        interval: 0
+        onTriggered: shared.register()
     }
     Component.onDestruction: {
         if (shared.page)

@@ -13,9 +13,9 @@ Item {
     objectName: "shared-element-flight"
 
     // The page that moves (its delegate, with `progress` and `sharedElement(tag)`), the page
-    // under it and the tag; null while nothing flies.
-    property Item page: null
-    property Item below: null
+    // under it and the tag; null while nothing flies. The stack calls follow() as the page moves.
+    property var page: null
+    property var below: null
     property string tag
     property bool pushing: true
     readonly property bool active: flight.page !== null && flight.from !== null && flight.to !== null
@@ -25,7 +25,7 @@ Item {
     // The standard motion curve, flipped on the way back so the picture retraces its path.
     readonly property var curve: [0.4, 0.0, 0.2, 1.0, 1, 1]
 
-    function start(page: Item, below: Item, tag: string, pushing: bool) {
+    function start(page, below, tag, pushing) {
         flight.land()
         flight.page = page
         flight.below = below
@@ -77,11 +77,6 @@ Item {
         picture.height = s.height + (e.height - s.height) * k
     }
 
-    Connections {
-        target: flight.page
-        function onProgressChanged() { flight.follow() }
-    }
-    onPageChanged: if (!flight.page) flight.land()
 
     ArtworkImage {
         id: picture

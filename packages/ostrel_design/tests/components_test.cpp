@@ -4,6 +4,7 @@
 // State panels, loaders and interaction primitives loaded in an offscreen window and driven by
 // keys and the pointer.
 
+#include "cubic_curve.h"
 #include "design_test_support.h"
 #include "design_text.h"
 #include "design_theme.h"
@@ -309,6 +310,65 @@ TEST_F(Components, EntranceJumpsToItsEndWithReduceMotion)
     h.context().theme()->setReduceMotion(true);
     load(R"(EntranceTransition { objectName: "own"; startOffset: 30; Rectangle { width: 10; height: 10 } })");
     EXPECT_DOUBLE_EQ(find("own")->property("eased").toDouble(), 1);
+}
+
+// A page's content that waits for its route: it follows the route's progress from 0.3 to 0.92
+// (ease-out cubic) and takes no pointer while faint; built once the route had come in, or with
+// no route, it shows plainly, and stays so when the route later moves.
+TEST_F(Components, APageFadeInFollowsItsRouteFrom30To92PercentUnlessTheRouteHadArrived)
+{
+    load(R"(
+        property RouteAnimation done: RouteAnimation { status: RouteAnimation.Completed; value: 1 }
+        property RouteAnimation running: RouteAnimation { status: RouteAnimation.Forward; value: 0 }
+        PageFadeIn { objectName: "settled"; animation: root.done; width: 10; height: 10; Rectangle { objectName: "settled:child"; width: 10; height: 10 } }
+        PageFadeIn { objectName: "coming"; animation: root.running; width: 10; height: 10; Rectangle { objectName: "coming:child"; width: 10; height: 10 } }
+        PageFadeIn { objectName: "alone"; width: 10; height: 10; Rectangle { width: 10; height: 10 } }
+    )");
+    QQuickItem* coming = find("coming");
+    QQuickItem* settled = find("settled");
+    ASSERT_TRUE(coming && settled && find("alone"));
+    auto* running = qvariant_cast<RouteAnimation*>(h.qml.root()->property("running"));
+    auto* done = qvariant_cast<RouteAnimation*>(h.qml.root()->property("done"));
+    const CubicCurve easeOut{0.215, 0.61, 0.355, 1.0};
+    const auto blocked = [](QQuickItem* item) {
+        return item->findChild<QQuickItem*>(QStringLiteral("page-fade-in:blocker"))->isVisible();
+    };
+    const struct {
+        double progress;
+        double opacity;
+    } cases[] = {{0, 0},
+                 {0.3, 0},
+                 {0.45, easeOut.transform(0.15 / 0.62)},
+                 {0.61, easeOut.transform(0.5)},
+                 {0.8, easeOut.transform(0.5 / 0.62)},
+                 {0.92, 1},
+                 {1, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.progress);
+        running->setValue(c.progress);
+        h.qml.settle();
+        EXPECT_NEAR(coming->property("t").toDouble(), c.opacity, 1e-9);
+        EXPECT_NEAR(find("coming:child")->parentItem()->opacity(), c.opacity, 1e-9);
+        EXPECT_EQ(blocked(coming), c.opacity < 0.35);
+    }
+    // The page going back takes it along.
+    running->setStatus(RouteAnimation::Reverse);
+    running->setValue(0.35);
+    h.qml.settle();
+    EXPECT_NEAR(coming->property("t").toDouble(), easeOut.transform(0.05 / 0.62), 1e-9);
+    EXPECT_TRUE(blocked(coming));
+
+    for (const char* plain : {"settled", "alone"}) {
+        SCOPED_TRACE(plain);
+        EXPECT_EQ(find(plain)->property("t").toDouble(), 1.0);
+        EXPECT_FALSE(blocked(find(plain)));
+    }
+    // Shown for good: the route's later moves leave it alone.
+    done->setStatus(RouteAnimation::Forward);
+    done->setValue(0);
+    h.qml.settle();
+    EXPECT_EQ(settled->property("t").toDouble(), 1.0);
+    EXPECT_EQ(find("settled:child")->parentItem()->opacity(), 1.0);
 }
 
 TEST_F(Components, PageHeaderPlacesItsTitleAndBackLabelByTheRoomLeft)

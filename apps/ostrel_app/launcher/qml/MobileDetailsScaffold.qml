@@ -18,6 +18,8 @@ Item {
     readonly property bool tv: layout.surface === "tv"
     property string backdrop
     property var hero: ({})
+    // The route's transition: the body waits for the picture flying to the poster.
+    property RouteAnimation routeAnimation: null
     signal back()
     signal openSources()
     signal clearAsked()
@@ -70,65 +72,73 @@ Item {
             }
             Item { width: 1; height: 16 }
 
-            // The body and its placeholder share one place and cross-fade.
-            Item {
+            // The body and its placeholder share one place and cross-fade, once the page has
+            // come in.
+            PageFadeIn {
+                objectName: "mobile-detail:body-fade"
+                animation: layout.routeAnimation
                 width: mobileScroll.width
-                height: mobileBody.visible ? mobileBody.height : skeleton.visible ? skeleton.height : 0
-                Column {
-                    id: mobileBody
-                    objectName: "mobile-detail:body"
-                    x: mobileScroll.side
-                    width: mobileScroll.width - 2 * mobileScroll.side
-                    spacing: 28
-                    visible: layout.details.status === "ready"
-                    opacity: layout.bodyIn * layout.arrived
-                    transform: Translate { y: (1 - layout.bodyIn) * 20 }
+                height: bodyBox.height
+                Item {
+                    id: bodyBox
+                    width: mobileScroll.width
+                    height: mobileBody.visible ? mobileBody.height : skeleton.visible ? skeleton.height : 0
+                    Column {
+                        id: mobileBody
+                        objectName: "mobile-detail:body"
+                        x: mobileScroll.side
+                        width: mobileScroll.width - 2 * mobileScroll.side
+                        spacing: 28
+                        visible: layout.details.status === "ready"
+                        opacity: layout.bodyIn * layout.arrived
+                        transform: Translate { y: (1 - layout.bodyIn) * 20 }
 
-                    DetailsPlayButton {
-                        width: parent.width
-                        model: layout.details
-                        surface: "mobile"
-                        onOpenSources: layout.openSources()
-                    }
-                    DesignButton {
-                        objectName: "detail:sources"
-                        kind: "outlined"
-                        width: parent.width
-                        icon: "icon.source"
-                        text: L10n.text("Where to watch", "Où regarder")
-                        onClicked: layout.openSources()
-                    }
-                    DetailsSection {
-                        objectName: "detail:synopsis"
-                        visible: layout.details.overview.length > 0
-                        width: parent.width
-                        title: L10n.text("Overview", "Synopsis")
-                        ExpandableOverview {
+                        DetailsPlayButton {
                             width: parent.width
-                            text: layout.details.overview
-                            textName: "detail:overview"
-                            toggleName: "detail:read-more"
+                            model: layout.details
+                            surface: "mobile"
+                            onOpenSources: layout.openSources()
+                        }
+                        DesignButton {
+                            objectName: "detail:sources"
+                            kind: "outlined"
+                            width: parent.width
+                            icon: "icon.source"
+                            text: L10n.text("Where to watch", "Où regarder")
+                            onClicked: layout.openSources()
+                        }
+                        DetailsSection {
+                            objectName: "detail:synopsis"
+                            visible: layout.details.overview.length > 0
+                            width: parent.width
+                            title: L10n.text("Overview", "Synopsis")
+                            ExpandableOverview {
+                                width: parent.width
+                                text: layout.details.overview
+                                textName: "detail:overview"
+                                toggleName: "detail:read-more"
+                            }
+                        }
+                        DetailsCastSection {
+                            entries: layout.details.cast
+                            mobile: true
+                            width: parent.width
+                        }
+                        SimilarTitlesSection {
+                            items: layout.details.similar
+                            surface: "mobile"
+                            width: parent.width
+                            onOpened: function(item) { layout.openItem(item) }
                         }
                     }
-                    DetailsCastSection {
-                        entries: layout.details.cast
-                        mobile: true
-                        width: parent.width
-                    }
-                    SimilarTitlesSection {
-                        items: layout.details.similar
-                        surface: "mobile"
-                        width: parent.width
-                        onOpened: function(item) { layout.openItem(item) }
-                    }
-                }
 
-                MobileDetailsBodyPlaceholder {
-                    id: skeleton
-                    visible: layout.details.status === "loading" || opacity > 0
-                    opacity: layout.details.status === "error" ? 0 : 1 - layout.arrived
-                    x: mobileScroll.side
-                    width: mobileScroll.width - 2 * mobileScroll.side
+                    MobileDetailsBodyPlaceholder {
+                        id: skeleton
+                        visible: layout.details.status === "loading" || opacity > 0
+                        opacity: layout.details.status === "error" ? 0 : 1 - layout.arrived
+                        x: mobileScroll.side
+                        width: mobileScroll.width - 2 * mobileScroll.side
+                    }
                 }
             }
         }

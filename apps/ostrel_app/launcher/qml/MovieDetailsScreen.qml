@@ -102,10 +102,10 @@ FocusScope {
             shown.surface = Qt.binding(() => page.surface)
             shown.backdrop = Qt.binding(() => page.backdrop)
             shown.hero = Qt.binding(() => page.hero)
-            if (page.tv) {
+            if (page.tv)
                 shown.routePage = Qt.binding(() => page.route.page || null)
+            if (page.tv || page.mobile)
                 shown.routeAnimation = Qt.binding(() => page.route.animation || null)
-            }
             if (page.mobile)
                 shown.safeBottom = Qt.binding(() => page.route.page ? (page.route.page.safeBottom || 0) : 0)
             shown.back.connect(page.goBack)

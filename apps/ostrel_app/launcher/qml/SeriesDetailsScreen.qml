@@ -219,60 +219,70 @@ FocusScope {
                     genreLine: page.series.metadataLine
                     loading: page.series.status === "loading"
                 }
-                MobileDetailsBodyPlaceholder {
-                    visible: page.mobile && page.series.status === "loading"
-                    x: page.margin
-                    width: scroll.width - 2 * page.margin
-                }
-                // The phone's body: the play control across the page, "Where to watch" and the
-                // overview with "Read more", coming in with the title.
-                Column {
-                    id: mobileBody
-                    objectName: "series:mobile-body"
-                    readonly property real entered: page.entrance.between(0.3, 0.62)
-                    opacity: mobileBody.entered * page.mobileArrived
-                    transform: Translate { y: (1 - mobileBody.entered) * 20 }
-                    visible: page.mobile && page.series.status === "ready"
-                    x: page.margin
-                    width: scroll.width - 2 * page.margin
-                    spacing: 16
-                    DesignButton {
-                        objectName: "series:play-mobile"
-                        width: parent.width
-                        implicitHeight: 52
-                        radius: 14
-                        kind: "filled"
-                        icon: "icon.play"
-                        busy: page.series.starting
-                        text: page.series.playLabel
-                        onClicked: page.series.play()
-                        Rectangle {
-                            // The part not yet watched, veiled from the right.
-                            visible: page.series.resumeFraction >= 0
-                            anchors.right: parent.right
-                            width: parent.width * (1 - Math.max(0, page.series.resumeFraction))
-                            height: parent.height
-                            radius: 14
-                            color: Qt.rgba(0, 0, 0, 0.35)
+                // The placeholder and the body wait for the picture flying to the poster.
+                PageFadeIn {
+                    objectName: "series:body-fade"
+                    visible: page.series.status !== "error"
+                    animation: page.route.animation || null
+                    width: scroll.width
+                    Column {
+                        width: scroll.width
+                        MobileDetailsBodyPlaceholder {
+                            visible: page.mobile && page.series.status === "loading"
+                            x: page.margin
+                            width: scroll.width - 2 * page.margin
                         }
-                    }
-                    DesignButton {
-                        objectName: "series:sources-mobile"
-                        kind: "outlined"
-                        width: parent.width
-                        icon: "icon.source"
-                        text: L10n.text("Where to watch", "Où regarder")
-                        onClicked: page.series.openNextSources()
-                    }
-                    DetailsSection {
-                        objectName: "series:synopsis"
-                        visible: page.series.overview.length > 0
-                        width: parent.width
-                        title: L10n.text("Overview", "Synopsis")
-                        ExpandableOverview {
-                            width: parent.width
-                            text: page.series.overview
-                            toggleName: "series:read-more"
+                        // The phone's body: the play control across the page, "Where to watch" and the
+                        // overview with "Read more", coming in with the title.
+                        Column {
+                            id: mobileBody
+                            objectName: "series:mobile-body"
+                            readonly property real entered: page.entrance.between(0.3, 0.62)
+                            opacity: mobileBody.entered * page.mobileArrived
+                            transform: Translate { y: (1 - mobileBody.entered) * 20 }
+                            visible: page.mobile && page.series.status === "ready"
+                            x: page.margin
+                            width: scroll.width - 2 * page.margin
+                            spacing: 16
+                            DesignButton {
+                                objectName: "series:play-mobile"
+                                width: parent.width
+                                implicitHeight: 52
+                                radius: 14
+                                kind: "filled"
+                                icon: "icon.play"
+                                busy: page.series.starting
+                                text: page.series.playLabel
+                                onClicked: page.series.play()
+                                Rectangle {
+                                    // The part not yet watched, veiled from the right.
+                                    visible: page.series.resumeFraction >= 0
+                                    anchors.right: parent.right
+                                    width: parent.width * (1 - Math.max(0, page.series.resumeFraction))
+                                    height: parent.height
+                                    radius: 14
+                                    color: Qt.rgba(0, 0, 0, 0.35)
+                                }
+                            }
+                            DesignButton {
+                                objectName: "series:sources-mobile"
+                                kind: "outlined"
+                                width: parent.width
+                                icon: "icon.source"
+                                text: L10n.text("Where to watch", "Où regarder")
+                                onClicked: page.series.openNextSources()
+                            }
+                            DetailsSection {
+                                objectName: "series:synopsis"
+                                visible: page.series.overview.length > 0
+                                width: parent.width
+                                title: L10n.text("Overview", "Synopsis")
+                                ExpandableOverview {
+                                    width: parent.width
+                                    text: page.series.overview
+                                    toggleName: "series:read-more"
+                                }
+                            }
                         }
                     }
                 }
@@ -289,127 +299,138 @@ FocusScope {
                 height: 360
             }
 
-            // Episodes, with the season's count at the right: the season chips, then 14 below
-            // the selected season's episodes.
-            DetailsSection {
-                objectName: "series:episodes"
-                opacity: mobileBody.entered
-                transform: Translate { y: (1 - mobileBody.entered) * 20 }
-                visible: page.series.status === "ready" && page.series.seasons.length > 0
-                x: page.margin
-                width: scroll.width - 2 * page.margin
-                title: L10n.text("Episodes", "Épisodes")
-                trailingText: page.series.episodeCountText
+            // Like the body, the sections come once the page has come in.
+            PageFadeIn {
+                objectName: "series:sections-fade"
+                visible: page.series.status === "ready"
+                animation: page.route.animation || null
+                width: scroll.width
                 Column {
-                    width: parent.width
-                    spacing: 14
-                    // A phone's season strip sits under the title.
-                    Item {
-                        id: episodesHeader
-                        objectName: "series:episodes-header"
-                        readonly property bool hasStrip: page.series.seasons.length >= 2
-                        visible: page.mobile && episodesHeader.hasStrip
-                        width: parent.width
-                        height: 48
-                        TvSeasonStrip {
-                            id: strip
-                            visible: episodesHeader.hasStrip
+                    width: scroll.width
+                    spacing: 28
+                    // Episodes, with the season's count at the right: the season chips, then 14 below
+                    // the selected season's episodes.
+                    DetailsSection {
+                        objectName: "series:episodes"
+                        opacity: mobileBody.entered
+                        transform: Translate { y: (1 - mobileBody.entered) * 20 }
+                        visible: page.series.status === "ready" && page.series.seasons.length > 0
+                        x: page.margin
+                        width: scroll.width - 2 * page.margin
+                        title: L10n.text("Episodes", "Épisodes")
+                        trailingText: page.series.episodeCountText
+                        Column {
                             width: parent.width
-                            surface: page.surface
-                            seasons: page.series.seasons
-                            selectedSeason: page.series.selectedSeason
-                            onSelected: function(number) { page.series.selectSeason(number) }
-                        }
-                    }
-                    Row {
-                        objectName: "series:episodes-loading"
-                        visible: page.series.seasonStatus === "loading"
-                        spacing: 8
-                        LoadingIndicator {
-                            anchors.verticalCenter: parent.verticalCenter
-                            sizeClass: "sm"
-                        }
-                        Text {
-                            anchors.verticalCenter: parent.verticalCenter
-                            textFormat: Text.PlainText
-                            text: L10n.text("Loading", "Chargement")
-                            color: Theme.white70
-                            font: Theme.label2.font
-                        }
-                    }
-                    StatePanel {
-                        objectName: "series:episodes-error"
-                        visible: page.series.seasonStatus === "error"
-                        width: parent.width
-                        height: implicitHeight
-                        preset: PageStates.buildErrorState("series:retry-episodes-mobile", page.series.seasonErrorText, "icon.error", () => page.series.retryEpisodes(),
-                                                         L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
-                    }
-                    Flickable {
-                        id: episodeRail
-                        objectName: "series:episode-rail"
-                        visible: page.series.seasonStatus === "ready"
-                        width: parent.width
-                        height: episodeGrid.implicitHeight
-                        contentWidth: episodeGrid.implicitWidth
-                        contentHeight: episodeGrid.implicitHeight
-                        clip: true
-                        interactive: false
-                        flickableDirection: Flickable.VerticalFlick
-                        Grid {
-                            id: episodeGrid
-                            flow: Grid.TopToBottom
-                            columns: 1
-                            spacing: 16
-                            Repeater {
-                                model: page.mobile ? page.series.episodes : []
-                                MobileEpisodeRow {
-                                    id: row
-                                    required property var modelData
-                                    required property int index
-                                    objectName: "episode:s" + row.modelData.season + "e" + row.modelData.episode
-                                    focusId: "episode:s" + row.modelData.season + "e" + row.modelData.episode
-                                    width: episodeRail.width
-                                    height: row.implicitHeight
-                                    // A tap opens the episode's sources.
-                                    onActivated: page.series.openEpisodeSources(row.index)
-                                    onLongPressed: page.openOptions(row.index, row.optionsControl)
-                                    episode: row.modelData.episode
-                                    metaText: row.modelData.code
-                                    extraMeta: row.modelData.upNext ? L10n.text("Up next", "À suivre") : ""
-                                    title: row.modelData.name
-                                    still: row.modelData.still
-                                    overview: row.modelData.overview
-                                    watched: row.modelData.watched
-                                    progress: row.modelData.progress
-                                    optionsLabel: L10n.text("Episode options", "Options de l’épisode")
-                                    onOptionsRequested: function(control) { page.openOptions(row.index, control) }
+                            spacing: 14
+                            // A phone's season strip sits under the title.
+                            Item {
+                                id: episodesHeader
+                                objectName: "series:episodes-header"
+                                readonly property bool hasStrip: page.series.seasons.length >= 2
+                                visible: page.mobile && episodesHeader.hasStrip
+                                width: parent.width
+                                height: 48
+                                TvSeasonStrip {
+                                    id: strip
+                                    visible: episodesHeader.hasStrip
+                                    width: parent.width
+                                    surface: page.surface
+                                    seasons: page.series.seasons
+                                    selectedSeason: page.series.selectedSeason
+                                    onSelected: function(number) { page.series.selectSeason(number) }
+                                }
+                            }
+                            Row {
+                                objectName: "series:episodes-loading"
+                                visible: page.series.seasonStatus === "loading"
+                                spacing: 8
+                                LoadingIndicator {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    sizeClass: "sm"
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
+                                    text: L10n.text("Loading", "Chargement")
+                                    color: Theme.white70
+                                    font: Theme.label2.font
+                                }
+                            }
+                            StatePanel {
+                                objectName: "series:episodes-error"
+                                visible: page.series.seasonStatus === "error"
+                                width: parent.width
+                                height: implicitHeight
+                                preset: PageStates.buildErrorState("series:retry-episodes-mobile", page.series.seasonErrorText, "icon.error", () => page.series.retryEpisodes(),
+                                                                 L10n.text("Episodes unavailable", "Épisodes indisponibles"), "section")
+                            }
+                            Flickable {
+                                id: episodeRail
+                                objectName: "series:episode-rail"
+                                visible: page.series.seasonStatus === "ready"
+                                width: parent.width
+                                height: episodeGrid.implicitHeight
+                                contentWidth: episodeGrid.implicitWidth
+                                contentHeight: episodeGrid.implicitHeight
+                                clip: true
+                                interactive: false
+                                flickableDirection: Flickable.VerticalFlick
+                                Grid {
+                                    id: episodeGrid
+                                    flow: Grid.TopToBottom
+                                    columns: 1
+                                    spacing: 16
+                                    Repeater {
+                                        model: page.mobile ? page.series.episodes : []
+                                        MobileEpisodeRow {
+                                            id: row
+                                            required property var modelData
+                                            required property int index
+                                            objectName: "episode:s" + row.modelData.season + "e" + row.modelData.episode
+                                            focusId: "episode:s" + row.modelData.season + "e" + row.modelData.episode
+                                            width: episodeRail.width
+                                            height: row.implicitHeight
+                                            // A tap opens the episode's sources.
+                                            onActivated: page.series.openEpisodeSources(row.index)
+                                            onLongPressed: page.openOptions(row.index, row.optionsControl)
+                                            episode: row.modelData.episode
+                                            metaText: row.modelData.code
+                                            extraMeta: row.modelData.upNext ? L10n.text("Up next", "À suivre") : ""
+                                            title: row.modelData.name
+                                            still: row.modelData.still
+                                            overview: row.modelData.overview
+                                            watched: row.modelData.watched
+                                            progress: row.modelData.progress
+                                            optionsLabel: L10n.text("Episode options", "Options de l’épisode")
+                                            onOptionsRequested: function(control) { page.openOptions(row.index, control) }
+                                        }
+                                    }
                                 }
                             }
                         }
                     }
-                }
-            }
 
-            DetailsCastSection {
-                opacity: mobileBody.entered
-                transform: Translate { y: (1 - mobileBody.entered) * 20 }
-                entries: page.series.cast
-                mobile: page.mobile
-                x: page.margin
-                width: scroll.width - page.margin
-            }
+                    DetailsCastSection {
+                        opacity: mobileBody.entered
+                        transform: Translate { y: (1 - mobileBody.entered) * 20 }
+                        entries: page.series.cast
+                        mobile: page.mobile
+                        x: page.margin
+                        width: scroll.width - page.margin
+                    }
 
-            SimilarTitlesSection {
-                opacity: mobileBody.entered
-                transform: Translate { y: (1 - mobileBody.entered) * 20 }
-                items: page.series.similar
-                surface: page.surface
-                x: page.margin
-                width: scroll.width - page.margin
-                onOpened: function(item) {
-                    if (page.navigator && page.navigator.openContentItem)
-                        page.navigator.openContentItem(item, "", "")
+                    SimilarTitlesSection {
+                        opacity: mobileBody.entered
+                        transform: Translate { y: (1 - mobileBody.entered) * 20 }
+                        items: page.series.similar
+                        surface: page.surface
+                        x: page.margin
+                        width: scroll.width - page.margin
+                        onOpened: function(item) {
+                            if (page.navigator && page.navigator.openContentItem)
+                                page.navigator.openContentItem(item, "", "")
+                        }
+                    }
                 }
             }
         }

@@ -194,6 +194,9 @@ Item {
                     return
                 flight.start(page, repeater.itemAt(page.index - 1), page.heroTag, pushing)
             }
+            onProgressChanged: if (flight.page === page) flight.follow()
+            // Gone before landing (the whole stack replaced): nothing stays in the air.
+            Component.onDestruction: if (flight.page === page) flight.land()
 
             // The page's route as the TV shell's backdrops follow it.
             RouteAnimation {

@@ -7,16 +7,22 @@
 #include "design_context.h"
 #include "design_theme.h"
 #include "folders/folders.h"
+#include "http/http_client.h"
 #include "image_cache/image_cache.h"
 #include "shell/app_notices.h"
 #include "shell/error_reporting.h"
 #include "shell_fixture.h"
 #include "support/fake_http_server.h"
 #include "support/log_capture.h"
+#include "support/recording_reporter.h"
 #include "support/temp_dir.h"
 #include "support/wait_for.h"
+#include "titles/tmdb_proxy_client.h"
+#include "titles_state/metadata_holders.h"
 #include "tv_background_registries.h"
 #include "updates/app_update_state.h"
+
+#include <algorithm>
 
 #include <QBuffer>
 #include <QPointer>
@@ -1436,30 +1442,42 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
     poster.save(&buffer, "PNG");
     server.route("GET", QStringLiteral("/poster.png"), test::FakeResponse::text(png).withContentType("image/png"));
     const QString address = QString::fromLatin1(server.origin()) + QStringLiteral("/poster.png");
+    // The title's details stay on their way: the page shows its header with the poster.
+    server.route("GET", QStringLiteral("/tmdb/*"), test::FakeResponse::json("{}").withHeadGate("details"));
+    test::RecordingReporter reporter;
+    const auto http = std::make_shared<HttpClient>();
+    const std::shared_ptr<TmdbClient> metadata =
+        std::make_shared<TmdbProxyClient>(http, QString::fromLatin1(server.origin()), reporter);
     const QString tag = QStringLiteral("ostrel-hero-billboard-movie:7");
     const CubicCurve curve{0.4, 0, 0.2, 1};
 
     for (const bool reduced : {false, true}) {
         SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
-        ShellFixture shell(AppSurface::mobile, {}, QSize(420, 860));
+        ShellFixture shell(AppSurface::mobile, {tmdbClientHolder.overrideWithValue(metadata)}, QSize(420, 860));
         ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
         DesignContext::of(&shell.harness.engine())->theme()->setReduceMotion(reduced);
         ASSERT_TRUE(QTest::qWaitFor([&] { return shell.find("route:home") != nullptr; }, 3000));
         QQuickItem* home = shell.find("route:home");
         // The home's featured picture, as the phone hero draws it.
         QQmlComponent component(&shell.harness.engine());
-        component.setData(QStringLiteral("import QtQuick\nimport Ostrel.Launcher\n"
-                                         "HeroArtwork { x: 20; y: 100; width: 380; height: 520; tag: \"%1\"; source: \"%2\" }")
-                              .arg(tag, address)
-                              .toUtf8(),
-                          QUrl());
+        component.setData(
+            QStringLiteral("import QtQuick\nimport Ostrel.Launcher\n"
+                           "HeroArtwork { x: 20; y: 100; width: 380; height: 520; tag: \"%1\"; source: \"%2\" }")
+                .arg(tag, address)
+                .toUtf8(),
+            QUrl());
         std::unique_ptr<QObject> made(component.create(qmlContext(home)));
         auto* art = qobject_cast<QQuickItem*>(made.get());
         ASSERT_TRUE(art) << component.errorString().toStdString();
         art->setParentItem(home);
         QQuickItem* artImage = art->findChild<QQuickItem*>(QStringLiteral("hero-artwork:image"));
         QQuickItem* drawnArt = artImage->findChild<QQuickItem*>(QStringLiteral("artwork:image"));
-        ASSERT_TRUE(QTest::qWaitFor([&] { shell.advance(20); return drawnArt->opacity() == 1.0; }, 5000))
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] {
+                shell.advance(20);
+                return drawnArt->opacity() == 1.0;
+            },
+            5000))
             << artImage->property("status").toInt();
         shell.advance(1000);
 
@@ -1487,6 +1505,10 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
         ASSERT_TRUE(target);
         QQuickItem* picture = shell.find("shared-element-flight:picture");
         ASSERT_TRUE(picture);
+        // The page's body waits under the flight: it fades in over the route's 0.3 to 0.92.
+        QQuickItem* body = page->findChild<QQuickItem*>(QStringLiteral("mobile-detail:body-fade"));
+        ASSERT_TRUE(body);
+        const CubicCurve easeOut{0.215, 0.61, 0.355, 1.0};
 
         const auto sceneRect = [](QQuickItem* item) {
             return item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
@@ -1500,6 +1522,7 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
             QRectF to;
             double fromOpacity;
             double toOpacity;
+            double body;
         };
         const auto follow = [&](const QString& shots, const std::function<bool()>& done) {
             std::vector<Sample> samples;
@@ -1507,9 +1530,15 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
             static_cast<void>(QTest::qWaitFor(
                 [&] {
                     if (page) {
-                        Sample s{page->property("progress").toDouble(), picture->isVisible(), sceneRect(picture),
-                                 picture->property("radius").toDouble(), sceneRect(art), sceneRect(target),
-                                 artImage->opacity(), target->opacity()};
+                        Sample s{page->property("progress").toDouble(),
+                                 picture->isVisible(),
+                                 sceneRect(picture),
+                                 picture->property("radius").toDouble(),
+                                 sceneRect(art),
+                                 sceneRect(target),
+                                 artImage->opacity(),
+                                 target->opacity(),
+                                 body->property("t").toDouble()};
                         samples.push_back(s);
                         if (s.shown && !shot && s.progress > 0.35 && s.progress < 0.75) {
                             shot = true;
@@ -1536,6 +1565,7 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
                 EXPECT_NEAR(s.radius, 14 * (1 - s.progress), 1e-6);
                 EXPECT_EQ(s.fromOpacity, 0.0);
                 EXPECT_EQ(s.toOpacity, 0.0);
+                EXPECT_NEAR(s.body, easeOut.transform(std::clamp((s.progress - 0.3) / 0.62, 0.0, 1.0)), 1e-9);
                 if (s.progress > 0.2 && s.progress < 0.8) {
                     ++midway;
                     EXPECT_LT(s.rect.width(), s.from.width() - 1);
@@ -1561,7 +1591,8 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
         EXPECT_FALSE(picture->isVisible());
         EXPECT_EQ(target->opacity(), 1.0);
         EXPECT_EQ(artImage->opacity(), 1.0);
-        shell.shot(QStringLiteral("MobileShell-flight"), reduced ? QStringLiteral("landed-reduced") : QStringLiteral("landed"));
+        shell.shot(QStringLiteral("MobileShell-flight"),
+                   reduced ? QStringLiteral("landed-reduced") : QStringLiteral("landed"));
 
         shell.state->back();
         const std::vector<Sample> out = follow(QStringLiteral("pop"), [&] { return page.isNull(); });
