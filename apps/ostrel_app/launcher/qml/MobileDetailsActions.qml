@@ -49,7 +49,7 @@ Item {
         MobileHeaderAction {
             objectName: "detail:favorite-mobile"
             visible: bar.showFavorite
-            icon: "icon.favorite"
+            icon: bar.favorite ? "icon.favorite-filled" : "icon.favorite"
             foreground: bar.favorite ? Theme.brandRed : Theme.textPrimary
             label: bar.favorite ? L10n.text("Remove favorite", "Retirer des favoris")
                                 : L10n.text("Add to favorites", "Ajouter aux favoris")

@@ -139,6 +139,8 @@ Item {
                 width: parent.width
                 text: header.title
                 color: Theme.textPrimary
+                // The design's face, as the other surfaces' titles.
+                font.family: Theme.title1.font.family
                 font.pixelSize: Theme.title1.font.pixelSize
                 font.weight: Font.ExtraBold
                 lineHeight: 1.08
@@ -168,6 +170,7 @@ Item {
                         textFormat: Text.PlainText
                         text: header.rating
                         color: Theme.textPrimary
+                        font.family: Theme.label2.font.family
                         font.pixelSize: Theme.label2.font.pixelSize
                         font.weight: Font.Bold
                     }

@@ -29,10 +29,6 @@ FocusScope {
     property real mobileScrolled: 0
     property real mobileHeaderHeight: 0
     property real mobileArrived: 0
-    // The notice of an action, with its optional way on.
-    property string noticeText
-    property string noticeAction
-    property string noticeLocation
 
     readonly property DetailsPageModel details: DetailsPageModel {
         contentId: page.route.id || ""
@@ -40,10 +36,10 @@ FocusScope {
         onOpenPlayer: if (page.navigator) page.navigator.push("/player")
         onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         onNotice: function(text, actionLabel, actionLocation) {
-            page.noticeText = text
-            page.noticeAction = actionLabel
-            page.noticeLocation = actionLocation
-            noticeTimer.restart()
+            ScreenHelpers.showStatusNotice(page, text, actionLabel, actionLocation.length === 0 ? null : () => {
+                if (page.navigator)
+                    page.navigator.goOrPushShellRoute(actionLocation)
+            }, "detail:sign-in")
         }
         onPlayFailed: function(title, text) {
             failure.title = title
@@ -194,34 +190,5 @@ FocusScope {
                 onClicked: failure.visible = false
             }
         }
-    }
-
-    NoticeBanner {
-        objectName: "detail:notice"
-        visible: page.noticeText.length > 0
-        width: Math.min(parent.width - 32, 560)
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 32
-        z: 25
-        message: page.noticeText
-        icon: "icon.info"
-        DesignButton {
-            objectName: "detail:notice-action"
-            visible: page.noticeAction.length > 0
-            kind: "text"
-            text: page.noticeAction
-            onClicked: {
-                const location = page.noticeLocation
-                page.noticeText = ""
-                if (page.navigator && location.length > 0)
-                    page.navigator.goOrPushShellRoute(location)
-            }
-        }
-    }
-    Timer {
-        id: noticeTimer
-        interval: 4000
-        onTriggered: page.noticeText = ""
     }
 }

@@ -677,6 +677,101 @@ TEST(DetailsPage, OnTvTheFilmPageLoadsBehindPlaceholdersInThePagesShape)
     EXPECT_TRUE(run.waitUntil([&] { return !skeleton->isVisible(); }));
 }
 
+// Signed out, the desktop's and the phone's favourite asks to sign in first and its "Log in"
+// opens the account's settings; TV shows no favourite at all; no surface offers "More options",
+// "Watch again from the start" or "Clear progress".
+TEST(DetailsPage, SignedOutTheFavouriteAsksToSignInAndNoProgressActionShows)
+{
+    struct Case {
+        QString surface;
+        QSize size;
+        OstrelLocale language;
+        QString favorite;
+        QString notice;
+        QString action;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("desktop"), QSize(1280, 760), OstrelLocale::en, QStringLiteral("detail:favorite"),
+         QStringLiteral("Sign in to keep a list of your own."), QStringLiteral("Log in")},
+        {QStringLiteral("mobile"), QSize(412, 860), OstrelLocale::fr, QStringLiteral("detail:favorite-mobile"),
+         QStringLiteral("Connecte-toi pour garder ta propre liste."), QStringLiteral("Se connecter")},
+        {QStringLiteral("tv"), QSize(1280, 720), OstrelLocale::en, QString(), QString(), QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface.toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        run.run.container->notifier(accountSessionState).setSession(std::nullopt);
+        AppLanguage::of(run.harness.engine()).setLanguage(c.language);
+        ASSERT_TRUE(run.openDetails(c.surface, c.size, true)) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+        QTest::qWait(1200); // the page's entrance
+        for (const char* absent : {"detail:restart", "detail:clearProgress", "detail:more-options"})
+            EXPECT_FALSE(run.visible(QString::fromLatin1(absent))) << absent;
+        if (c.favorite.isEmpty()) {
+            EXPECT_FALSE(run.visible(QStringLiteral("detail:favorite"))) << "no favourite signed out on TV";
+            ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("detail:play")); }));
+            run.harness.sendKey(Qt::Key_Right);
+            EXPECT_TRUE(run.focused(QStringLiteral("detail:sources")));
+            run.harness.sendKey(Qt::Key_Right);
+            EXPECT_TRUE(run.focused(QStringLiteral("detail:sources"))) << "nothing after Where to watch";
+            run.shot(QStringLiteral("DetailsPage"), QStringLiteral("signed-out-tv"));
+            continue;
+        }
+        ASSERT_TRUE(run.visible(c.favorite));
+        ASSERT_TRUE(run.click(c.favorite));
+        ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("status-notice:card")); }));
+        EXPECT_EQ(run.textOf(QStringLiteral("status-notice:text")), c.notice);
+        EXPECT_EQ(run.textOf(QStringLiteral("status-notice:action")), c.action);
+        run.shot(QStringLiteral("DetailsPage"), QStringLiteral("signed-out-") + c.surface);
+        ASSERT_TRUE(run.click(QStringLiteral("status-notice:action")));
+        EXPECT_EQ(run.harness.root()->property("pushed").toStringList(),
+                  QStringList{QStringLiteral("/settings/account")});
+        EXPECT_FALSE(run.visible(QStringLiteral("status-notice:card")));
+    }
+}
+
+// Signed in, the favourite of the desktop and of the phone makes the film a favourite and undoes
+// it: its label says what a press does, and a favourite wears the filled heart.
+TEST(DetailsPage, OnDesktopAndMobileTheFavouriteIsSetAndClearedAndWearsTheFilledHeart)
+{
+    struct Case {
+        QString surface;
+        QSize size;
+        QString favorite;
+        // The shown glyph: the round button's, or the header action's own icon.
+        QString iconProperty;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("desktop"), QSize(1280, 760), QStringLiteral("detail:favorite"), QStringLiteral("shownIcon")},
+        {QStringLiteral("mobile"), QSize(412, 860), QStringLiteral("detail:favorite-mobile"), QStringLiteral("icon")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface.toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        ASSERT_TRUE(run.openDetails(c.surface, c.size, true)) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+        QTest::qWait(1200); // the page's entrance
+        QQuickItem* favorite = run.harness.find<QQuickItem>(c.favorite);
+        ASSERT_TRUE(favorite && favorite->isVisible());
+        const auto label = [&] { return favorite->property("label").toString(); };
+        const auto glyph = [&] { return favorite->property(qPrintable(c.iconProperty)).toString(); };
+        EXPECT_EQ(label(), QStringLiteral("Add to favorites"));
+        EXPECT_EQ(glyph(), QStringLiteral("icon.favorite"));
+        ASSERT_TRUE(run.click(c.favorite));
+        ASSERT_TRUE(run.waitUntil([&] { return label() == QStringLiteral("Remove favorite"); }));
+        EXPECT_EQ(glyph(), QStringLiteral("icon.favorite-filled"));
+        run.harness.settle();
+        run.shot(QStringLiteral("DetailsPage"), c.surface + QStringLiteral("-favorite"));
+        ASSERT_TRUE(run.click(c.favorite));
+        ASSERT_TRUE(run.waitUntil([&] { return label() == QStringLiteral("Add to favorites"); }));
+        EXPECT_EQ(glyph(), QStringLiteral("icon.favorite"));
+    }
+}
+
 // On the desktop the film's page waits for its details in its frame: the picture it was opened
 // from, the back control and, in the header's place, the skeleton's blocks, 420 × 72, 300 × 16,
 // 620 × 15, 560 × 15 and a 200 × 48 pill, 18, 16, 8 and 28 apart; no section shows.
@@ -686,16 +781,16 @@ TEST(DetailsPage, OnTheDesktopTheFilmPageLoadsBehindTheSkeletonOverThePictureItW
     FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
     run.run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(kFilm).withHeadGate("film"));
     const QString picture = run.run.server.http().url(QStringLiteral("/t/p/w780/opened-from.jpg")).toString();
-    ASSERT_TRUE(run.openDetails(QStringLiteral("desktop"), QSize(1280, 760), true, 0,
-                                {{QStringLiteral("image"), picture}}))
+    ASSERT_TRUE(
+        run.openDetails(QStringLiteral("desktop"), QSize(1280, 760), true, 0, {{QStringLiteral("image"), picture}}))
         << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("desktop-detail:skeleton")); }));
     QQuickItem* skeleton = run.harness.find<QQuickItem>(QStringLiteral("desktop-detail:skeleton"));
     QList<QSizeF> blocks;
     for (QQuickItem* child : skeleton->childItems())
         blocks.append(child->size());
-    const QList<QSizeF> expected = {{420, 72}, {1, 18}, {300, 16}, {1, 16}, {620, 15},
-                                    {1, 8},    {560, 15}, {1, 28}, {200, 48}};
+    const QList<QSizeF> expected = {{420, 72}, {1, 18},   {300, 16}, {1, 16},  {620, 15},
+                                    {1, 8},    {560, 15}, {1, 28},   {200, 48}};
     EXPECT_EQ(blocks, expected);
     EXPECT_DOUBLE_EQ(skeleton->childItems().constLast()->property("radius").toDouble(), 24) << "a pill";
     EXPECT_DOUBLE_EQ(skeleton->mapToScene({0, 0}).x(), 52);
@@ -1262,6 +1357,13 @@ TEST(DetailsPage, OnMobileTheHeaderFollowsTheScreensHeightAndTheCastIsRound)
         if (c.height != 900)
             continue;
         run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-header"));
+        // The title, the rating and the cast's names in the design's face, not the system's.
+        const QString face = DesignContext::of(&run.harness.engine())->theme()->title1().family;
+        for (const char* name :
+             {"detail:title", "detail:rating-value", "cast-name:Ada Lane", "cast-character:Ada Lane"})
+            EXPECT_EQ(run.harness.find<QQuickItem>(QString::fromLatin1(name))->property("font").value<QFont>().family(),
+                      face)
+                << name;
 
         // The cast: 92 wide circles.
         QQuickItem* photo = run.harness.find<QQuickItem>(QStringLiteral("cast:Ada Lane"));

@@ -141,6 +141,8 @@ Item {
         onLoaded: { item.route = { navigator: root.navigator }; forceActiveFocus() }
     }
     ModalRouteLayer { anchors.fill: parent; z: 4 }
+    // The notices of the page, as the app's root shows them.
+    StatusNotice { anchors.fill: parent }
 })",
                               {{QStringLiteral("surface"), surface},
                                {QStringLiteral("themed"), themed},

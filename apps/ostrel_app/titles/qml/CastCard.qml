@@ -51,6 +51,7 @@ Column {
                     visible: photo.status !== ArtworkImageItem.Ready
                     text: card.name.length > 0 ? card.name.charAt(0).toUpperCase() : "?"
                     color: card.compact ? Theme.white40 : "white"
+                    font.family: Theme.title1.font.family
                     font.pixelSize: card.compact ? 32 : 44
                     font.bold: true
                 }
@@ -79,6 +80,8 @@ Column {
         maximumLineCount: card.centred ? 1 : 2
         elide: Text.ElideRight
         lineHeight: card.centred ? 1.3 : 1.2
+        // The design's face: without it the system's own would show.
+        font.family: Theme.body1.font.family
         font.pixelSize: card.titleSize
         font.weight: card.compact || card.centred ? Font.DemiBold : Font.Normal
         color: card.focused ? "white" : Theme.white70
@@ -95,6 +98,7 @@ Column {
         elide: Text.ElideRight
         maximumLineCount: 1
         lineHeight: 1.3
+        font.family: Theme.body1.font.family
         font.pixelSize: card.secondarySize
         color: card.compact || card.centred ? Theme.white40 : Theme.white70
     }
