@@ -10,25 +10,37 @@ Flickable {
     id: view
 
     property string offsetKey
+    // Set once the view stands where it was left, or once it has been moved since.
     property bool restored: false
+    property bool restoring: false
 
     boundsBehavior: Flickable.StopAtBounds
     onOffsetKeyChanged: {
         view.restored = false
         view.restore()
     }
+    // The content may come in parts (rows that load late): the view follows it down to the
+    // offset it was left at, until it gets there or the user moves it.
     onContentHeightChanged: view.restore()
-    onContentYChanged: if (view.restored && view.offsetKey.length > 0) ScrollMemory.store(view.offsetKey, view.contentY)
+    onHeightChanged: view.restore()
+    onContentYChanged: {
+        if (view.restoring || view.offsetKey.length === 0)
+            return
+        view.restored = true
+        ScrollMemory.store(view.offsetKey, view.contentY)
+    }
     Component.onCompleted: view.restore()
 
     function restore() {
         if (view.restored || view.offsetKey.length === 0)
             return
         const wanted = ScrollMemory.offset(view.offsetKey)
-        const reachable = Math.max(0, view.contentHeight - view.height)
-        if (wanted > reachable && view.contentHeight <= 0)
+        if (wanted > 0 && view.contentHeight <= 0)
             return
+        const reachable = Math.max(0, view.contentHeight - view.height)
+        view.restoring = true
         view.contentY = Math.min(wanted, reachable)
-        view.restored = true
+        view.restoring = false
+        view.restored = reachable >= wanted
     }
 }

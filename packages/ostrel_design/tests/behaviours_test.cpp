@@ -45,6 +45,24 @@ TEST(RememberedScrollView, ComingBackWithTheSameKeyRestoresTheOffsetAnotherKeySt
         ASSERT_TRUE(harness.loadData(qml, {{QStringLiteral("offsetKey"), QStringLiteral("other")}}, QSize(200, 100)));
         EXPECT_EQ(harness.root()->property("contentY").toDouble(), 0);
     }
+    // Content that comes in parts: the view follows it down to where it was left, unless the
+    // user moves it first.
+    for (const bool moved : {false, true}) {
+        SCOPED_TRACE(moved);
+        test::QmlHarness harness;
+        ASSERT_TRUE(harness.loadData(QByteArray(qml).replace("contentHeight: 1000", "contentHeight: 0"),
+                                     {{QStringLiteral("offsetKey"), QStringLiteral("rows")}}, QSize(200, 100)));
+        QObject* view = harness.root();
+        EXPECT_EQ(view->property("contentY").toDouble(), 0);
+        view->setProperty("contentHeight", 300);
+        harness.settle();
+        EXPECT_EQ(view->property("contentY").toDouble(), 200);
+        if (moved)
+            view->setProperty("contentY", 120);
+        view->setProperty("contentHeight", 1000);
+        harness.settle();
+        EXPECT_EQ(view->property("contentY").toDouble(), moved ? 120 : 340);
+    }
 }
 
 TEST(IdleDismissWrapper, ExpiresAfterEightSecondsUnlessAKeyCancelsItForGood)

@@ -103,14 +103,15 @@ FocusScope {
         cardHeight: 264
     }
 
-    Flickable {
+    // The page comes back where it was left when the user returns to the home.
+    RememberedScrollView {
         id: scroll
         objectName: "home:scroll"
+        offsetKey: "tab:home"
         visible: desktop.home.phase === "ready"
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.height + 56
-        boundsBehavior: Flickable.StopAtBounds
         clip: true
 
         Column {

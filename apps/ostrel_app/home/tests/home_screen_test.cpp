@@ -1531,6 +1531,45 @@ TEST(HomeScreen, OnTheDesktopARailsEdgesAreItsMarginsForItsControlsAndItsKeys)
     f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_rail_back_at_its_start"));
 }
 
+// The desktop home is made again each time the user comes back to it from another destination:
+// it comes back scrolled where it was left, and its hero paused again once it stands that far down.
+TEST(HomeScreen, TheDesktopHomeMadeAgainComesBackWhereItWasLeft)
+{
+    HomeScreenFixture f("desktop", true);
+    ASSERT_TRUE(f.harness.loadData(R"(
+        import QtQuick
+        Loader {
+            objectName: "page"
+            source: "qrc:/Ostrel/Home/qml/HomeScreen.qml"
+            onLoaded: item.route = { surface: "desktop" }
+        })",
+                                   {}, {1280, 800}))
+        << f.harness.errors().toStdString();
+    QQuickItem* page = nullptr;
+    const auto ready = [&] {
+        page = f.find("home:scroll");
+        return page && page->isVisible() && f.visible("home:row:movies") &&
+               page->property("contentHeight").toDouble() > 2000;
+    };
+    ASSERT_TRUE(f.waitUntil(ready));
+    EXPECT_EQ(page->property("contentY").toDouble(), 0);
+    page->setProperty("contentY", 900);
+    f.harness.settle(50);
+    ASSERT_TRUE(f.find("desktop-hero")->property("paused").toBool());
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_left_scrolled"));
+
+    QObject* loader = f.harness.root();
+    loader->setProperty("active", false);
+    f.harness.settle(50);
+    EXPECT_FALSE(f.find("home:scroll"));
+    loader->setProperty("active", true);
+    ASSERT_TRUE(f.waitUntil(ready));
+    f.harness.settle(50);
+    EXPECT_EQ(page->property("contentY").toDouble(), 900);
+    EXPECT_TRUE(f.find("desktop-hero")->property("paused").toBool());
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_back_where_it_was_left"));
+}
+
 // On a phone the rows follow each other 24 apart, and the first follows the hero by 24 when there
 // is no message; a message comes right under the hero and keeps 8 + 16 above the rows.
 TEST(HomeScreen, OnAPhoneTheRowsAre24ApartAndAMessageSitsBetweenTheHeroAndThem)
