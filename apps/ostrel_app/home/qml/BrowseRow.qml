@@ -117,12 +117,15 @@ FocusHeading {
         required property int index
         readonly property var item: row.continueRow ? tile.modelData.item : tile.modelData
         objectName: "tv-card:" + (row.continueRow ? tile.modelData.contentId : tile.modelData.id)
-        focusId: row.objectName + ":" + tile.index
+        focusId: row.continueRow ? "continue-card:" + tile.modelData.contentId : row.objectName + ":" + tile.index
         autofocus: row.autofocusFirst && tile.index === 0
         entryPriority: row.autofocusFirst && tile.index === 0 ? 50 : 0
         revealMargin: 30
         showRing: false
-        radius: 12
+        // The card to continue draws its own focus (it grows past the tile on a shadow): no veil,
+        // and no clip.
+        showHighlight: !row.continueRow
+        radius: row.continueRow ? 0 : 12
         width: row.continueRow ? 250 : row.top10 ? (tile.index + 1 >= 10 ? 240 : 190) : 170
         height: row.cardHeight
         onActivated: row.continueRow ? row.resumed(tile.modelData) : row.activated(tile.modelData)

@@ -588,6 +588,65 @@ TEST(HomeScreen, OnTvTheCardToContinueKeepsTheKeysWhenTheSessionComesBack)
     gProgress.clear();
 }
 
+// The TV's card to continue shows the focus itself: its picture grows to 1.08 on a shadow, with no
+// veil over the card; while its stream is found it darkens under a loader; Up takes it all away.
+TEST(HomeScreen, OnTvTheFocusedCardToContinueGrowsOnAShadowAndDarkensWhileItsStreamIsFound)
+{
+    WatchProgressRecord record;
+    record.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"), std::nullopt,
+                                  std::nullopt};
+    record.position = std::chrono::minutes(12);
+    record.duration = std::chrono::minutes(120);
+    record.updatedAt = std::chrono::hours(24 * 365 * 56);
+    record.snapshot.title = QStringLiteral("Held film");
+    record.snapshot.mediaType = QStringLiteral("movie");
+    gProgress = {record};
+    HomeScreenFixture f("tv", true);
+    ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
+    f.signIn(true);
+    const QString card = QStringLiteral("tv-card:603");
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible(card) && f.visible("home:row:trending"); }));
+    ASSERT_TRUE(f.waitUntil([&] {
+        QQuickItem* tile = f.find(card);
+        if (tile && tile->hasActiveFocus())
+            return true;
+        f.harness.sendKey(Qt::Key_Down);
+        f.harness.settle(100);
+        return false;
+    }));
+    f.harness.settle(300);
+    QQuickItem* tile = f.find(card);
+    QQuickItem* thumb = f.find("continue-thumb");
+    QQuickItem* shadow = f.find("continue-tv-shadow");
+    QQuickItem* dim = f.find("continue-dim");
+    ASSERT_TRUE(tile && thumb && shadow && dim);
+    const auto sceneWidth = [](QQuickItem* item) {
+        return item->mapRectToScene(QRectF(0, 0, item->width(), 1)).width();
+    };
+    EXPECT_EQ(tile->property("focusId").toString(), "continue-card:603");
+    EXPECT_NEAR(sceneWidth(thumb), 250 * 1.08, 0.5);
+    EXPECT_DOUBLE_EQ(shadow->opacity(), 1.0);
+    EXPECT_FALSE(f.visible("focus-veil")) << "a veil lies over the card";
+    EXPECT_DOUBLE_EQ(dim->opacity(), 0.0) << "the focused card is darkened";
+    EXPECT_TRUE(f.visible("continue-tv-no-picture")) << "a card without a picture shows the diagonal";
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_continue_focused"));
+
+    f.container->notifier(playbackBusyId).setState(QStringLiteral("603"));
+    f.harness.settle(300);
+    EXPECT_DOUBLE_EQ(dim->opacity(), 0.45);
+    EXPECT_TRUE(f.visible("continue-busy"));
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_continue_busy"));
+    f.container->notifier(playbackBusyId).setState(QString());
+
+    f.harness.sendKey(Qt::Key_Up);
+    ASSERT_TRUE(f.waitUntil([&] { return !tile->hasActiveFocus(); }));
+    f.harness.settle(300);
+    EXPECT_NEAR(sceneWidth(thumb), 250, 0.5);
+    EXPECT_DOUBLE_EQ(shadow->opacity(), 0.0);
+    EXPECT_DOUBLE_EQ(dim->opacity(), 0.0);
+    gProgress.clear();
+}
+
 TEST(HomeScreen, OfflineTheSourcesRowsStayWithTheOfflineBanner)
 {
     HomeScreenFixture f("desktop", false);

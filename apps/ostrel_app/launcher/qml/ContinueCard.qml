@@ -45,9 +45,34 @@ HomeRowCard {
         event.accepted = true
     }
 
-    // On TV the tile around the card draws no ring of its own and clips what lies outside it:
-    // the card rings itself inside its edge and grows a little while its tile holds the focus.
+    // On TV the tile around the card draws no ring of its own: the card rings itself inside its
+    // edge, and its picture grows and lifts on a shadow while its tile holds the focus.
     readonly property bool tvSurface: TvFocusScope.tv
+    readonly property real tvScale: card.lit && !Theme.reduceMotion ? 1.08 : 1
+
+    SoftShadow {
+        objectName: "continue-tv-shadow"
+        visible: card.tvSurface
+        // One pixel of spread beyond the picture.
+        x: -1
+        y: -1
+        width: thumb.width + 2
+        height: thumb.height + 2
+        radius: thumb.radius + 1
+        color: Qt.rgba(0, 0, 0, 0.6)
+        blur: 26
+        offsetY: 10
+        opacity: card.lit ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation { duration: Motion.motionDuration(120); easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        }
+        transform: Scale {
+            origin.x: thumb.width / 2 + 1
+            origin.y: thumb.height / 2 + 1
+            xScale: tvGrowth.xScale
+            yScale: tvGrowth.xScale
+        }
+    }
 
     CardFrame {
         id: thumb
@@ -62,9 +87,11 @@ HomeRowCard {
             id: tvGrowth
             origin.x: thumb.width / 2
             origin.y: thumb.height / 2
-            xScale: card.lit && !Theme.reduceMotion ? 1.03 : 1
+            xScale: card.tvScale
             yScale: tvGrowth.xScale
-            Behavior on xScale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 120 } }
+            Behavior on xScale {
+                NumberAnimation { duration: Theme.reduceMotion ? 0 : 120; easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+            }
         }
 
         // A phone's card without a picture: a diagonal from the surface to the backdrop.
@@ -78,32 +105,45 @@ HomeRowCard {
                 GradientStop { position: 1; color: "#090B11" }
             }
         }
+        // A TV card without a picture: a diagonal from the surface to the backdrop.
+        GradientLayer {
+            objectName: "continue-tv-no-picture"
+            anchors.fill: parent
+            visible: card.tvSurface && !((card.entry.image || "").length > 0)
+            gradients: [{
+                type: "linear",
+                begin: [-1, -1],
+                end: [1, 1],
+                stops: [[0, "#171923"], [1, "#090B11"]]
+            }]
+        }
         ArtworkImage {
             anchors.fill: parent
             readonly property string image: (card.phone ? card.entry.thumbnailUrl : card.entry.image) || ""
-            visible: card.phone ? image.length > 0 : true
+            visible: card.phone || card.tvSurface ? image.length > 0 : true
             source: image
             radius: thumb.radius
             fadeDuration: 120
-            placeholder: card.phone ? phonePlaceholder : thumbPlaceholder
-            error: card.phone ? null : thumbPlaceholder
+            placeholder: card.phone ? phonePlaceholder : card.tvSurface ? null : thumbPlaceholder
+            error: card.phone || card.tvSurface ? null : thumbPlaceholder
         }
         Rectangle {
             anchors.fill: parent
-            visible: !card.phone
+            visible: !card.phone && (!card.tvSurface || (card.entry.subtitle || "").length > 0)
             radius: thumb.radius
             gradient: Gradient {
-                GradientStop { position: 0.42; color: "transparent" }
-                GradientStop { position: 1.0; color: Qt.rgba(0.02, 0.02, 0.03, 0.88) }
+                GradientStop { position: card.tvSurface ? 0.45 : 0.42; color: card.tvSurface ? Qt.rgba(0x0A / 255, 0x0A / 255, 0x0F / 255, 0) : "transparent" }
+                GradientStop { position: 1.0; color: card.tvSurface ? Qt.rgba(0x0A / 255, 0x0A / 255, 0x0F / 255, 0.85) : Qt.rgba(0.02, 0.02, 0.03, 0.88) }
             }
         }
-        // Dimmed while active or busy, under the play mark or the spinner.
+        // Dimmed while active or busy, under the play mark or the spinner; on TV only while busy.
         Rectangle {
+            objectName: "continue-dim"
             anchors.fill: parent
             visible: !card.phone
             radius: thumb.radius
             color: "black"
-            opacity: card.lit || card.busy ? 0.3 : 0
+            opacity: card.tvSurface ? (card.busy ? 0.45 : 0) : card.lit || card.busy ? 0.3 : 0
             Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(180) } }
         }
         Rectangle {
@@ -138,6 +178,7 @@ HomeRowCard {
             anchors.centerIn: parent
             loaderStyle: "mono"
             sizeClass: "sm"
+            Accessible.name: L10n.text("Loading", "Chargement")
         }
         Text {
             textFormat: Text.PlainText
@@ -145,8 +186,8 @@ HomeRowCard {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: 12
-            anchors.rightMargin: 12
+            anchors.leftMargin: card.tvSurface ? 11 : 12
+            anchors.rightMargin: card.tvSurface ? 11 : 12
             anchors.bottomMargin: card.entry.progress >= 0 ? 18 : 10
             text: card.entry.subtitle || ""
             font.family: Theme.label2.font.family
@@ -163,8 +204,8 @@ HomeRowCard {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.leftMargin: card.phone ? 0 : 12
-            anchors.rightMargin: card.phone ? 0 : 12
+            anchors.leftMargin: card.phone ? 0 : card.tvSurface ? 11 : 12
+            anchors.rightMargin: card.phone ? 0 : card.tvSurface ? 11 : 12
             anchors.bottomMargin: card.phone ? 0 : 9
             height: 3
             value: Math.max(0, card.entry.progress)
