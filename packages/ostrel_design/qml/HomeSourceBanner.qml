@@ -4,7 +4,7 @@
 import QtQuick
 import Ostrel.Design
 
-// The home's notice line: a dot, the message (up to 2 lines) and, with an action, its label
+// The home's notice line: a dot, the message (up to `maximumLines`) and, with an action, its label
 // and an arrow; then it is a focusable tile of "tv-page", shifted 8 left unless centred. A
 // source's banner shows its status glyph for the dot and a round button for the arrow.
 Item {
@@ -17,6 +17,8 @@ Item {
     // -1: the dot; otherwise a SourceStatusGlyph of that state.
     property int statusGlyph: -1
     property bool roundAction: false
+    // The home's banners let a message take 4 lines: the status after a long source name stays.
+    property int maximumLines: 2
     readonly property bool hasAction: actionLabel.length > 0
     readonly property font roleFont: Theme.tv ? Theme.body1.font : Theme.body2.font
 
@@ -84,7 +86,7 @@ Item {
                 lineHeight: 1.35
                 color: Qt.rgba(1, 1, 1, 0.7)
                 wrapMode: Text.Wrap
-                maximumLineCount: 2
+                maximumLineCount: banner.maximumLines
                 elide: Text.ElideRight
                 horizontalAlignment: banner.centred ? Text.AlignHCenter : Text.AlignLeft
             }

@@ -25,6 +25,7 @@ Column {
         id: line
         signal action()
         width: line.parent ? line.parent.width : 0
+        maximumLines: 4
         onActivated: line.action()
     }
 

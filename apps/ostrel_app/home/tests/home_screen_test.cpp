@@ -6,6 +6,7 @@
 #include "clock/fake_clock.h"
 #include "core/app_language.h"
 #include "core/app_services.h"
+#include "core/enum_text.h"
 #include "design_context.h"
 #include "design_theme.h"
 #include "home/home_feed.h"
@@ -917,6 +918,40 @@ TEST(HomeScreen, TheSourceBannerShowsTheSourcesStateAndItsRoundButtonLeadsToThem
         ASSERT_TRUE(f.waitUntil([&] { return !navigator->property("routes").toStringList().isEmpty(); }));
         EXPECT_EQ(navigator->property("routes").toStringList(), QStringList{c.route});
     }
+}
+
+// On a phone a long source name takes the banner's message past two lines; its status, at the
+// end, stays readable in either language.
+TEST(HomeScreen, OnAPhoneALongSourceNameLeavesTheBannersStatusReadable)
+{
+    SourceRecord source = troubledSource("s7", "The big family bouquet of the country house, channels and films",
+                                         SourceIndexState::error);
+    source.lastIndexError = QStringLiteral("AUTH_FAILED");
+    const std::pair<OstrelLocale, QString> languages[] = {{OstrelLocale::en, QStringLiteral("Sign-in refused")},
+                                                          {OstrelLocale::fr, QStringLiteral("Identifiants refusés")}};
+    for (const auto& [language, status] : languages) {
+        SCOPED_TRACE(status.toStdString());
+        gSourceIssues = {source};
+        HomeScreenFixture f("mobile", true);
+        gSourceIssues.clear();
+        gHomeSettings.locale = language;
+        AppLanguage::of(f.harness.engine()).setLanguage(language);
+        ASSERT_TRUE(f.load({420, 860})) << f.harness.errors().toStdString();
+        QQuickItem* message = nullptr;
+        ASSERT_TRUE(f.waitUntil([&] {
+            if (!f.visible("home:source_issue") || !f.visible("mobile-hero"))
+                return false;
+            for (QQuickItem* child : f.find("home:source_issue")->findChildren<QQuickItem*>())
+                if (child->objectName() == QLatin1String("home-source-banner:message"))
+                    message = child;
+            return message && message->property("text").toString().endsWith(status);
+        })) << (message ? message->property("text").toString().toStdString() : "no message");
+        f.harness.settle(50);
+        EXPECT_GT(message->property("lineCount").toInt(), 2);
+        EXPECT_FALSE(message->property("truncated").toBool());
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_source_banner_long_%1").arg(enumName(language)));
+    }
+    gHomeSettings = LocalSettings{};
 }
 
 // While the rows load, the desktop home shows the hero's bars and a row of cards to come, each
