@@ -34,7 +34,8 @@ Flickable {
     function restore() {
         if (view.restored || view.offsetKey.length === 0)
             return
-        const wanted = ScrollMemory.offset(view.offsetKey)
+        // Left while pulled past its top, it comes back at the top.
+        const wanted = Math.max(0, ScrollMemory.offset(view.offsetKey))
         if (wanted > 0 && view.contentHeight <= 0)
             return
         const reachable = Math.max(0, view.contentHeight - view.height)

@@ -64,9 +64,11 @@ FocusScope {
         visible: mobile.home.phase === "loading"
     }
 
-    Flickable {
+    // The home comes back where it was left when the user returns to it from another tab.
+    RememberedScrollView {
         id: scroll
         objectName: "home:scroll"
+        offsetKey: "tab:home"
         visible: mobile.home.phase === "ready"
         anchors.fill: parent
         contentWidth: width

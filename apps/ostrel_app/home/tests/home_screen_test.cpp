@@ -14,6 +14,7 @@
 #include "home/tests/home_scene.h"
 #include "http/http_client.h"
 #include "preferences/preferences.h"
+#include "scroll_memory.h"
 #include "settings/settings_state.h"
 #include "sources/source_ops_state.h"
 #include "sources/source_state.h"
@@ -1796,6 +1797,54 @@ TEST(HomeScreen, WhileThePhoneLoadsItShowsTheHerosBarAndThreeRowsOfPostersToCome
     ASSERT_TRUE(f.waitUntil([&] { return f.visible("mobile-hero"); }));
     EXPECT_FALSE(f.visible("home:hero-skeleton"));
     gProgress.clear();
+}
+
+// The phone's home is kept under one key: left for another tab and made again, it comes back
+// where the user had scrolled it; left while pulled past its top, it comes back at the top.
+TEST(HomeScreen, OnAPhoneTheHomeMadeAgainComesBackWhereItWasScrolled)
+{
+    HomeScreenFixture f("mobile", true);
+    ASSERT_TRUE(f.harness.loadData(R"(
+        import QtQuick
+        Loader {
+            objectName: "home-loader"
+            source: "qrc:/Ostrel/Home/qml/HomeScreen.qml"
+            onLoaded: item.route = { surface: "mobile" }
+        })",
+                                   {}, {420, 860}))
+        << f.harness.errors().toStdString();
+    QObject* loader = f.harness.root();
+    ASSERT_TRUE(loader);
+    struct Case {
+        double scrolled;
+        double restored;
+    };
+    for (const Case& c : {Case{700, 700}, Case{-40, 0}}) {
+        SCOPED_TRACE(c.scrolled);
+        QQuickItem* scroll = nullptr;
+        ASSERT_TRUE(f.waitUntil([&] {
+            scroll = f.find("home:scroll");
+            return scroll && scroll->isVisible() && f.visible("home:row:movies") &&
+                   scroll->property("contentHeight").toDouble() > 1600;
+        }));
+        f.harness.settle(50);
+        scroll->setProperty("contentY", c.scrolled);
+        f.harness.settle(20);
+        if (c.scrolled > 0)
+            f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_scrolled"));
+        loader->setProperty("active", false);
+        f.harness.settle(20);
+        EXPECT_EQ(f.find("home:scroll"), nullptr);
+        loader->setProperty("active", true);
+        ASSERT_TRUE(f.waitUntil([&] {
+            scroll = f.find("home:scroll");
+            return scroll && scroll->isVisible() && scroll->property("restored").toBool();
+        }));
+        f.harness.settle(50);
+        EXPECT_DOUBLE_EQ(scroll->property("contentY").toDouble(), c.restored);
+    }
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_made_again"));
+    ScrollMemory::instance().store(QStringLiteral("tab:home"), 0);
 }
 
 // A rail's heading is its title alone (no count beside it), across the rail less its insets, in
