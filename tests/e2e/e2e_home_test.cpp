@@ -5,6 +5,7 @@
 
 #include "e2e_fixture.h"
 
+#include <functional>
 #include <optional>
 
 namespace ostrel::test {
@@ -180,19 +181,106 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
             app->wheel(QStringLiteral("home:scroll"), !cards.isEmpty() && cards.first().rect().top() < 0 ? -3 : 3);
         }
     };
+    // A title is a card of several rows: the shown cards of `prefix` inside a row named `row`…
+    const auto cardsIn = [&](const QString& row, const QString& prefix) {
+        const QList<E2eItem> rows = app->items(row);
+        QList<E2eItem> cards = shownCards(prefix);
+        cards.erase(std::remove_if(cards.begin(), cards.end(),
+                                   [&](const E2eItem& card) {
+                                       return std::none_of(rows.begin(), rows.end(), [&](const E2eItem& r) {
+                                           return r.rect().contains(card.rect().center());
+                                       });
+                                   }),
+                    cards.end());
+        return cards;
+    };
+    // …brought on screen by the wheel.
+    const auto scrollToCard = [&](const std::function<QList<E2eItem>()>& cards) {
+        const double height = app->window().value(QStringLiteral("screenHeight")).toDouble();
+        for (int i = 0; i < 30; ++i) {
+            const QList<E2eItem> now = cards();
+            if (!now.isEmpty() && now.first().rect().top() >= 0 && now.first().rect().bottom() < height)
+                break;
+            app->wheel(QStringLiteral("home:scroll"), !now.isEmpty() && now.first().rect().top() < 0 ? -3 : 3);
+        }
+        app->waitSettled(QStringLiteral("route:home"));
+        EXPECT_FALSE(cards().isEmpty());
+        return cards().value(0);
+    };
+    // The catalogue's number of a card's title: the add-on names its titles "tt80" and the
+    // number, the favourites row by the number.
+    const auto titleNumber = [](const QString& card) {
+        return QRegularExpression(QStringLiteral("(\\d{4})$")).match(card).captured(1);
+    };
+    const auto favoriteNumbers = [&](const QString& cards) {
+        QStringList numbers;
+        for (const E2eItem& card : cardsIn(QStringLiteral("home:row:favorites"), cards))
+            numbers.append(titleNumber(card.name()));
+        return numbers;
+    };
     // The add-on's catalogue is a rail of the home (its titles are the catalogue's, "tt80…"); a
-    // card opens its title's page.
+    // card opens its title's page. A surface that stars one there takes one not yet a favourite.
     const QString addonCards = QStringLiteral("home-card:tt80");
+    const auto notFavorite = [&] {
+        const QStringList favorites = favoriteNumbers(QStringLiteral("home-card:"));
+        QList<E2eItem> cards = cardsIn(QStringLiteral("home:row:addon:"), addonCards);
+        cards.erase(std::remove_if(cards.begin(), cards.end(),
+                                   [&](const E2eItem& card) { return favorites.contains(titleNumber(card.name())); }),
+                    cards.end());
+        return cards;
+    };
     const auto openAddonCard = [&](const QString& surface) {
         app->waitUntil(
-            QStringLiteral("the add-on's catalogue rail shows"), [&] { return !shownCards(addonCards).isEmpty(); },
-            60s);
-        scrollTo(addonCards);
+            QStringLiteral("the add-on's catalogue rail shows"), [&] { return !notFavorite().isEmpty(); }, 60s);
+        const E2eItem card = scrollToCard(notFavorite);
         app->screenshot(QStringLiteral("addon-rail-%1").arg(surface));
-        app->click(shownCards(addonCards).first().name());
+        app->clickAt(card.rect().center());
         app->waitShown(QStringLiteral("route:details"), 60s);
         app->waitSettled(QStringLiteral("route:details"));
         app->screenshot(QStringLiteral("addon-opened-%1").arg(surface));
+        return titleNumber(card.name());
+    };
+    // The title numbered `number` (any, when empty) is a card of the favourites row, which opens
+    // its page.
+    const auto openFavorite = [&](const QString& surface, const QString& number) {
+        const auto favorite = [&] {
+            QList<E2eItem> cards = cardsIn(QStringLiteral("home:row:favorites"), QStringLiteral("home-card:"));
+            cards.erase(std::remove_if(cards.begin(), cards.end(),
+                                       [&](const E2eItem& card) {
+                                           return !number.isEmpty() && titleNumber(card.name()) != number;
+                                       }),
+                        cards.end());
+            return cards;
+        };
+        app->waitUntil(
+            QStringLiteral("the favourites row shows the starred title"), [&] { return !favorite().isEmpty(); }, 30s);
+        scrollToCard(favorite);
+        app->screenshot(QStringLiteral("favorites-%1").arg(surface));
+        // The rows may still move as the home comes back: the card is tapped once it stands
+        // still, again if the page did not open.
+        QRectF last;
+        QElapsedTimer tapped;
+        app->waitUntil(QStringLiteral("the favourite's card opens its page"), [&] {
+            if (app->item(QStringLiteral("route:details")).shown())
+                return true;
+            const QList<E2eItem> cards = favorite();
+            const QRectF now = cards.isEmpty() ? QRectF() : cards.first().rect();
+            if (!now.isEmpty() && now == last && (!tapped.isValid() || tapped.elapsed() > 3000)) {
+                app->clickAt(now.center());
+                tapped.start();
+            }
+            last = now;
+            return false;
+        });
+        app->waitSettled(QStringLiteral("detail:cast"), 30s);
+        app->screenshot(QStringLiteral("favorite-opened-%1").arg(surface));
+        // Its Play plays the title, from the add-on's stream.
+        app->click(QStringLiteral("detail:play"));
+        app->waitShown(QStringLiteral("player:view"), 60s);
+        app->waitUntil(
+            QStringLiteral("the favourite plays"),
+            [&] { return playedSeconds(app->item(QStringLiteral("player:overlay-time")).text()) >= 2; }, 60s);
+        app->screenshot(QStringLiteral("favorite-plays-%1").arg(surface));
     };
     openAddonCard(QStringLiteral("desktop"));
     app->click(QStringLiteral("desktop-detail:back"));
@@ -245,6 +333,7 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
     app->waitShown(QStringLiteral("home:row:favorites"), 30s);
     app->waitSettled(QStringLiteral("route:home"));
     app->screenshot(QStringLiteral("favorite-desktop"));
+    openFavorite(QStringLiteral("desktop"), {});
     app->quit();
 
     // The phone's and the TV's homes show both rows; the continue card resumes past where it was left.
@@ -259,6 +348,9 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
         app->waitShown(QStringLiteral("home:row:favorites"), 60s);
         app->waitSettled(QStringLiteral("route:home"));
         app->screenshot(QStringLiteral("home-%1").arg(name));
+        const QStringList favoritesAtStart =
+            favoriteNumbers(name == QLatin1String("tv") ? QStringLiteral("tv-card:") : QStringLiteral("home-card:"));
+        EXPECT_FALSE(favoritesAtStart.isEmpty());
         if (name == QLatin1String("tv")) {
             // By the remote: the card to continue has the keys at the start; from the hero Down
             // reaches it, from a lower row Up.
@@ -345,6 +437,17 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
                     return false;
                 },
                 60s);
+            // Along the rail to a title not yet a favourite.
+            const QStringList& favorites = favoritesAtStart;
+            const auto focusedNumber = [&] { return titleNumber(app->focus().name()); };
+            for (int i = 0; i < 6 && favorites.contains(focusedNumber()); ++i) {
+                const QString before = app->focus().name();
+                app->key(QStringLiteral("Right"));
+                app->waitUntil(QStringLiteral("Right moves along the add-on's rail"),
+                               [&] { return app->focus().name() != before; });
+            }
+            const QString number = focusedNumber();
+            ASSERT_FALSE(favorites.contains(number));
             app->waitSettled(QStringLiteral("route:home"));
             app->screenshot(QStringLiteral("addon-rail-tv"));
             app->key(QStringLiteral("Return"));
@@ -353,8 +456,79 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
                            [&] { return app->focus().name() == QLatin1String("detail:play"); });
             app->waitSettled(QStringLiteral("detail:play"));
             app->screenshot(QStringLiteral("addon-opened-tv"));
+            // OK on the page's star, Back home, and by the remote to the title's card in the
+            // favourites row, whose OK opens the page again.
+            const QString add = QStringLiteral("Add to favorites");
+            app->pressUntilFocused(QStringLiteral("Right"), QStringLiteral("detail:favorite"));
+            EXPECT_EQ(app->item(QStringLiteral("detail:favorite")).text(), add);
+            app->key(QStringLiteral("Return"));
+            app->waitUntil(QStringLiteral("the star is set"), [&] {
+                return app->item(QStringLiteral("detail:favorite")).text() == QLatin1String("Remove favorite");
+            });
+            app->screenshot(QStringLiteral("starred-page-tv"));
+            app->key(QStringLiteral("Escape"));
+            app->waitShown(QStringLiteral("route:home"), 30s);
+            const auto starredCard = [&] {
+                QList<E2eItem> cards = cardsIn(QStringLiteral("home:row:favorites"), QStringLiteral("tv-card:"));
+                cards.erase(std::remove_if(cards.begin(), cards.end(),
+                                           [&](const E2eItem& card) { return titleNumber(card.name()) != number; }),
+                            cards.end());
+                return cards;
+            };
+            const auto inFavorites = [&] {
+                const E2eItem focus = app->focus();
+                return titleNumber(focus.name()) == number && focus.json.value(QStringLiteral("above"))
+                                                                  .toVariant()
+                                                                  .toStringList()
+                                                                  .contains(QStringLiteral("home:row:favorites"));
+            };
+            // Up towards the row (the add-on's rails come last), then along it, as the card lies
+            // from the focus.
+            for (int i = 0; i < 16 && !inFavorites(); ++i) {
+                const QList<E2eItem> target = starredCard();
+                const E2eItem focus = app->focus();
+                const QPointF to = target.isEmpty() ? QPointF(0, -1) : target.first().rect().center();
+                const QRectF at = focus.rect();
+                const QString press = to.y() < at.top()      ? QStringLiteral("Up")
+                                      : to.y() > at.bottom() ? QStringLiteral("Down")
+                                      : to.x() < at.left()   ? QStringLiteral("Left")
+                                                             : QStringLiteral("Right");
+                app->key(press);
+                app->waitUntil(QStringLiteral("the focus moves towards the starred card"),
+                               [&] { return app->focus().name() != focus.name() || app->focus().rect() != at; });
+            }
+            app->waitUntil(QStringLiteral("the starred card has the keys"), inFavorites);
+            app->waitSettled(QStringLiteral("route:home"));
+            app->screenshot(QStringLiteral("starred-tv"));
+            app->key(QStringLiteral("Return"));
+            app->waitShown(QStringLiteral("route:details"), 60s);
+            app->waitUntil(QStringLiteral("the starred title's Play has the focus"),
+                           [&] { return app->focus().name() == QLatin1String("detail:play"); });
+            EXPECT_EQ(app->item(QStringLiteral("detail:favorite")).text(), QStringLiteral("Remove favorite"));
+            app->waitSettled(QStringLiteral("detail:cast"), 30s);
+            app->screenshot(QStringLiteral("starred-opened-tv"));
+            // OK on Play plays it; the player's time shows once Down has brought its controls.
+            app->key(QStringLiteral("Return"));
+            app->waitShown(QStringLiteral("player:view"), 60s);
+            app->waitUntil(
+                QStringLiteral("the favourite plays on TV"),
+                [&] {
+                    const E2eItem time = app->item(QStringLiteral("player:time"));
+                    if (!time.shown())
+                        app->key(QStringLiteral("Down"));
+                    return time.shown() && playedSeconds(time.text()) >= 2;
+                },
+                60s);
+            app->screenshot(QStringLiteral("favorite-plays-tv"));
         } else {
-            openAddonCard(name);
+            // Starred on its page, the title is a card of the favourites row once home.
+            const QString number = openAddonCard(name);
+            app->waitSettled(QStringLiteral("detail:favorite-mobile"));
+            app->click(QStringLiteral("detail:favorite-mobile"));
+            app->screenshot(QStringLiteral("starred-page-mobile"));
+            app->click(QStringLiteral("mobile-detail:back"));
+            app->waitShown(QStringLiteral("route:home"), 30s);
+            openFavorite(name, number);
         }
         app->quit();
     }
@@ -375,6 +549,13 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
         EXPECT_TRUE(app->item(QStringLiteral("home:row:favorites")).shown());
         app->waitSettled(QStringLiteral("route:home"));
         app->screenshot(QStringLiteral("offline-%1").arg(name));
+        // On TV the rail's offline sign says it in words once the rail opens.
+        if (name == QLatin1String("tv")) {
+            app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+            app->waitText(QStringLiteral("Offline. Trying again shortly."));
+            app->waitSettled(QStringLiteral("rail:offline"));
+            app->screenshot(QStringLiteral("offline-tv-rail"));
+        }
         app->quit();
     }
 }
