@@ -1507,7 +1507,7 @@ TEST(HomeScreen, TheDesktopRailsStandInTheirBandsWithPostersAsTheLoadingViewDraw
         ASSERT_TRUE(card);
         QQuickItem* picture = nullptr;
         for (QQuickItem* child : card->findChildren<QQuickItem*>())
-            if (child->objectName() == "home-card:poster")
+            if (child->objectName() == "home-card:poster" || child->objectName() == "poster-card:frame")
                 picture = child;
         if (picture) {
             EXPECT_EQ(picture->size(), c.card);

@@ -12,6 +12,9 @@ HeaderActionButton {
     required property var item
     property real cardWidth: 176
     property string subtitle
+    property string poster: card.item.posterUrl || ""
+    // While the title's stream is being looked up: a veil and a spinner over the poster.
+    property bool busy: false
     property bool tv: false
 
     objectName: "similar:" + card.item.id
@@ -23,18 +26,26 @@ HeaderActionButton {
     Column {
         spacing: 10
         CardFrame {
+            objectName: "poster-card:frame"
             width: card.cardWidth
             height: card.cardWidth * 1.5
             states: card.cardStates
             activeScale: card.tv ? 1.08 : 1.05
             ArtworkImage {
                 anchors.fill: parent
-                source: card.item.posterUrl || ""
+                source: card.poster
                 fit: "cover"
                 radius: 12
                 fadeDuration: 120
                 placeholder: posterPlaceholder
                 error: posterPlaceholder
+            }
+            Rectangle {
+                anchors.fill: parent
+                visible: card.busy
+                radius: 12
+                color: Qt.rgba(0, 0, 0, 0.45)
+                LoadingIndicator { anchors.centerIn: parent; width: 28; height: 28 }
             }
         }
         CardCaption {

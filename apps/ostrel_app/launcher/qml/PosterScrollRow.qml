@@ -19,7 +19,7 @@ FocusScope {
     readonly property int itemCount: rail.items.length
     // Each card of `items`: the kind's own card unless the caller gives its delegate.
     property Component itemBuilder: rail.kind === "continue" ? continueCard
-        : rail.kind === "top10" ? (rail.phone ? top10Card : topTenCard) : posterCard
+        : rail.kind === "top10" ? (rail.phone ? top10Card : topTenCard) : rail.phone ? posterCard : catalogCard
     // Left and right of the heading and the cards; the arrows stand in it.
     property real edgeInset: 32
     property bool arrows: true
@@ -124,6 +124,32 @@ FocusScope {
             }
             onFocusedChanged: rail.cardFocusChanged(posterTile.modelData, posterTile.focused)
             onActivated: (item) => rail.activated(item)
+            onActiveFocusChanged: if (activeFocus) list.currentIndex = index
+        }
+    }
+    // The desktop's catalogue card: the poster (else the backdrop) in a card frame over its
+    // title and kind line.
+    Component {
+        id: catalogCard
+        PosterCard {
+            id: catalogTile
+            required property var modelData
+            required property int index
+            item: modelData
+            objectName: "home-card:" + catalogTile.modelData.id
+            focusId: "home-card:" + catalogTile.modelData.id
+            cardWidth: rail.posterHeight * 2 / 3
+            poster: catalogTile.modelData.posterUrl || catalogTile.modelData.backdropUrl || ""
+            subtitle: [catalogTile.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),
+                       (catalogTile.modelData.year || "").trim()].filter((part) => part.length > 0).join(" · ")
+            busy: rail.busyId.length > 0 && rail.busyId === catalogTile.modelData.id
+            hasSecondaryAction: rail.cardMenu
+            onSecondaryAction: (x, y) => {
+                const at = catalogTile.mapToItem(null, x, y)
+                rail.cardMenuRequested(catalogTile.modelData, at.x, at.y)
+            }
+            onFocusedChanged: rail.cardFocusChanged(catalogTile.modelData, catalogTile.focused)
+            onActivate: rail.activated(catalogTile.modelData)
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index
         }
     }
