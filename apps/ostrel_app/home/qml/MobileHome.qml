@@ -144,8 +144,9 @@ FocusScope {
                 edgeInset: 16
                 arrows: false
                 phone: true
+                heroTags: true
                 posterHeight: 180
-                onActivated: (item) => mobile.openItem(item, "")
+                onActivated: (item, heroTag) => mobile.openItem(item, heroTag)
             }
             Repeater {
                 model: mobile.feed.rows
@@ -161,7 +162,8 @@ FocusScope {
                     phone: true
                     posterHeight: modelData.kind === "top10" ? 252 : 180
                     busyId: mobile.home.busyId
-                    onActivated: (item) => mobile.openItem(item, "")
+                    heroTags: true
+                    onActivated: (item, heroTag) => mobile.openItem(item, heroTag)
                 }
             }
             // The add-on catalogues, under the feed.

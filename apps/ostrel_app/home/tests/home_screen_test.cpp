@@ -197,7 +197,11 @@ struct HomeScreenFixture {
                     readonly property string surface: "%1"
                     property var routes: []
                     property var opened: []
-                    function openContentItem(item, title, pageKey) { navigator.opened = navigator.opened.concat([item.id]) }
+                    property var tags: []
+                    function openContentItem(item, heroTag, pageKey) {
+                        navigator.opened = navigator.opened.concat([item.id])
+                        navigator.tags = navigator.tags.concat([heroTag])
+                    }
                     function goOrPushShellRoute(location) { navigator.routes = navigator.routes.concat([location]) }
                     function push(location) {}
                 }
@@ -273,6 +277,72 @@ struct HomeScreenFixture {
 };
 
 } // namespace
+
+// On a phone the hero's poster and the rows' poster tiles open their title with the tag of their
+// picture, by which it flies to the title's page: the hero's by the title's id, a tile's by its
+// row, its place and the id.
+TEST(HomeScreen, OnAPhoneTheHerosPosterAndTheRowsTilesOpenTheirTitleWithTheirPicturesTag)
+{
+    HomeScreenFixture f("mobile", true);
+    // Titles with pictures: on a phone the hero shows its poster.
+    for (const char* kind : {"all", "movie", "tv"}) {
+        const QString k = QString::fromLatin1(kind);
+        const int first = k == "all" ? 100 : k == "movie" ? 200 : 300;
+        f.server.route("GET", "/tmdb/trending/" + k + "/week",
+                       FakeResponse::json(test::trendingPage(k, first, 12, QStringLiteral("Trending %1"), true)));
+    }
+    ASSERT_TRUE(f.loadWithNavigator({420, 860})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] {
+        return f.visible("mobile-hero:image") && f.visible("home:row:trending") && f.visible("home:row:movies");
+    }));
+    f.harness.settle(300);
+    QObject* navigator = f.harness.find<QObject>(QStringLiteral("navigator"));
+    ASSERT_TRUE(navigator);
+    // The first tile of a row, by its place in the row.
+    const auto firstTile = [&](const QString& row) -> QQuickItem* {
+        QQuickItem* found = nullptr;
+        const std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
+            for (QQuickItem* child : at->childItems()) {
+                if (!found && child->objectName().startsWith(QLatin1String("home-card:")) &&
+                    child->property("index").toInt() == 0 && child->isVisible())
+                    found = child;
+                look(child);
+            }
+        };
+        look(f.find(row));
+        return found;
+    };
+    const QString featured = f.find("mobile-hero")->property("item").toMap().value("id").toString();
+    ASSERT_FALSE(featured.isEmpty());
+    // The hero (no row), then the first tile of a poster row and of the top ten.
+    const struct {
+        QQuickItem* item;
+        QString row;
+    } cases[] = {
+        {f.find("mobile-hero:image"), QString()},
+        {firstTile("home:row:movies"), QStringLiteral("movies")},
+        {firstTile("home:row:trending"), QStringLiteral("trending")},
+    };
+    for (const auto& c : cases) {
+        ASSERT_TRUE(c.item) << c.row.toStdString();
+        const QString id = c.row.isEmpty() ? featured : c.item->property("item").toMap().value("id").toString();
+        const QString expected = c.row.isEmpty() ? "ostrel-hero-billboard-" + featured
+                                                 : QStringLiteral("ostrel-hero-poster-%1-0-%2").arg(c.row, id);
+        SCOPED_TRACE(expected.toStdString());
+        const int before = navigator->property("opened").toStringList().size();
+        // The row scrolled into view first.
+        QQuickItem* scroll = f.find("home:scroll");
+        auto* content = scroll->property("contentItem").value<QQuickItem*>();
+        scroll->setProperty("contentY", std::max(0.0, c.item->mapToItem(content, QPointF(0, 0)).y() - 200));
+        f.harness.settle(100);
+        QTest::mouseClick(f.harness.window(), Qt::LeftButton, {},
+                          c.item->mapToScene(QPointF(c.item->width() / 2, c.item->height() / 2)).toPoint());
+        ASSERT_TRUE(f.waitUntil([&] { return navigator->property("opened").toStringList().size() > before; }));
+        EXPECT_EQ(navigator->property("opened").toStringList().constLast(), id);
+        EXPECT_EQ(navigator->property("tags").toStringList().constLast(), expected);
+    }
+    f.shot(QStringLiteral("home_phone_tags"), QStringLiteral("home"));
+}
 
 TEST(HomeScreen, ShowsTheHeroTheFeedAndTheRowsOfTheSourcesOnEverySurface)
 {

@@ -28,6 +28,8 @@ HomeRowCard {
     readonly property string image: card.item.posterUrl || card.item.backdropUrl || ""
     // How much the poster grows while the card is lit.
     property real litScale: 1.04
+    // The tag by which the poster flies to the page it opens (empty: it stays).
+    property string heroTag
 
     signal activated(var item)
 
@@ -52,6 +54,13 @@ HomeRowCard {
         clip: true
         scale: card.lit && !Theme.reduceMotion && !card.phone ? card.litScale : 1
         Behavior on scale { NumberAnimation { duration: Theme.reduceMotion ? 0 : 120 } }
+        // In the air between the pages, the flying copy stands for it.
+        opacity: posterMarker.flying ? 0 : 1
+        SharedElement {
+            id: posterMarker
+            tag: card.heroTag
+            source: card.image
+        }
 
         // Under the picture, which covers it once it has loaded.
         Icon {

@@ -29,7 +29,14 @@ FocusScope {
     property bool phone: false
     property string busyId
 
-    signal activated(var item)
+    // The phone's poster tiles of a keyed row carry a tag of their own, so that the poster flies
+    // to the page it opens; `activated` hands it on (empty otherwise).
+    property bool heroTags: false
+    function heroTagAt(index: int, item: var): string {
+        return rail.heroTags && rail.phone && rail.railKey.length > 0
+            ? "ostrel-hero-poster-" + rail.railKey + "-" + index + "-" + item.id : ""
+    }
+    signal activated(var item, string heroTag)
     // A secondary click on a poster or top-ten card asks for its menu, at that point of the scene.
     property bool cardMenu: false
     signal cardMenuRequested(var item, real sceneX, real sceneY)
@@ -116,6 +123,7 @@ FocusScope {
             item: modelData
             posterHeight: rail.posterHeight
             phone: rail.phone
+            heroTag: rail.heroTagAt(posterTile.index, posterTile.modelData)
             busy: rail.busyId.length > 0 && rail.busyId === modelData.id
             hasSecondaryAction: rail.cardMenu
             onSecondaryAction: (x, y) => {
@@ -123,7 +131,7 @@ FocusScope {
                 rail.cardMenuRequested(posterTile.modelData, at.x, at.y)
             }
             onFocusedChanged: rail.cardFocusChanged(posterTile.modelData, posterTile.focused)
-            onActivated: (item) => rail.activated(item)
+            onActivated: (item) => rail.activated(item, posterTile.heroTag)
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index
         }
     }
@@ -169,9 +177,10 @@ FocusScope {
             rank: index + 1
             posterHeight: rail.posterHeight
             phone: rail.phone
+            heroTag: rail.heroTagAt(topTile.index, topTile.modelData)
             captioned: false
             busy: rail.busyId.length > 0 && rail.busyId === modelData.id
-            onActivated: (item) => rail.activated(item)
+            onActivated: (item) => rail.activated(item, topTile.heroTag)
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index
         }
     }
@@ -193,7 +202,7 @@ FocusScope {
                 rail.cardMenuRequested(rankedTile.modelData, at.x, at.y)
             }
             onFocusedChanged: rail.cardFocusChanged(rankedTile.modelData, rankedTile.focused)
-            onActivate: rail.activated(rankedTile.modelData)
+            onActivate: rail.activated(rankedTile.modelData, "")
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index
         }
     }
