@@ -322,6 +322,28 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
     // The same film on a phone, by taps.
     E2eDisplay phone(root.path() + QStringLiteral("/phone"), kPhoneScreen);
     startAsPhone(*app, phone);
+    // A tap on the home hero's poster opens its title: the poster flies to the page's own and,
+    // with Back, home again.
+    app->waitSettled(QStringLiteral("mobile-hero:image"), 60s);
+    app->click(QStringLiteral("mobile-hero:image"));
+    app->screenshot(QStringLiteral("phone-hero-flight"));
+    app->waitUntil(
+        QStringLiteral("the hero's title opens"),
+        [&] {
+            return app->item(QStringLiteral("route:details")).shown() ||
+                   app->item(QStringLiteral("route:series")).shown();
+        },
+        60s);
+    const auto landed = [&](const QString& picture) {
+        return !app->item(QStringLiteral("shared-element-flight:picture")).shown() && app->item(picture).shown();
+    };
+    app->waitUntil(QStringLiteral("the picture lands on the page's poster"),
+                   [&] { return landed(QStringLiteral("detail:poster")); });
+    app->screenshot(QStringLiteral("phone-hero-opened"));
+    app->click(QStringLiteral("mobile-detail:back"));
+    app->waitUntil(QStringLiteral("the picture is back in the hero"),
+                   [&] { return landed(QStringLiteral("mobile-hero:image")); });
+    app->screenshot(QStringLiteral("phone-hero-back"));
     const auto openFilm = [&] {
         openSuggested(*app, QStringLiteral("Golden Tideline"), QStringLiteral("9101"), QStringLiteral("mobile:search"));
         app->waitShown(QStringLiteral("route:details"), 60s);
