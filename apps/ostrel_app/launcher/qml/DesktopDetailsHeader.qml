@@ -63,6 +63,7 @@ Column {
             maximumLineCount: 4
             elide: Text.ElideRight
             // 16.5 in whole pixels; each line 1.5 of it, not of the font's own line spacing.
+            font.family: Theme.body1.font.family
             font.pixelSize: 17
             lineHeight: 16.5 * 1.5
             lineHeightMode: Text.FixedHeight

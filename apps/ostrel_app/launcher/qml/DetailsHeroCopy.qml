@@ -66,6 +66,7 @@ Item {
                 maximumLineCount: 3
                 elide: Text.ElideRight
                 color: Qt.rgba(1, 1, 1, 0.82)
+                font.family: Theme.body1.font.family
                 font.pixelSize: 20
                 lineHeight: 1.35
             }

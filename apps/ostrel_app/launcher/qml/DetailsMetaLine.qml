@@ -25,6 +25,7 @@ Row {
             textFormat: Text.PlainText
             text: (index > 0 ? "·  " : "") + modelData
             color: Theme.white70
+            font.family: Theme.body1.font.family
             font.pixelSize: metaLine.size
             font.weight: Font.DemiBold
         }
@@ -35,6 +36,7 @@ Row {
         visible: metaLine.details.rating.length > 0
         text: "★ " + metaLine.details.rating
         color: "#F5C518"
+        font.family: Theme.body1.font.family
         font.pixelSize: metaLine.size
         font.weight: Font.DemiBold
     }
@@ -54,6 +56,7 @@ Row {
                 anchors.centerIn: parent
                 text: genreChip.modelData
                 color: Theme.white70
+                font.family: Theme.body1.font.family
                 font.pixelSize: metaLine.size - 2
             }
         }

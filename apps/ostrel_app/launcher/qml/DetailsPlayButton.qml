@@ -39,7 +39,7 @@ Column {
         text: control.model.playLabel
         icon: control.model.playAction === "search" ? "icon.search" : control.mobile ? "" : "icon.play"
         busy: control.model.playBusy || control.model.starting
-        fill: control.enabledNow ? Theme.brandRed : Theme.white04
+        fill: control.enabledNow ? Theme.brandRed : Qt.rgba(1, 1, 1, 0.06)
         foreground: control.enabledNow ? "white" : Qt.rgba(1, 1, 1, 0.38)
         radius: control.mobile ? 14 : height / 2
         borderColor: button.focused && control.tv ? "white" : "transparent"
@@ -89,7 +89,8 @@ Column {
     Text {
         textFormat: Text.PlainText
         objectName: "detail:play-caption"
-        visible: !control.mobile && text.length > 0
+        // On mobile the source line tells of the stream found; only the search's offer has a caption.
+        visible: (!control.mobile || control.model.playAction === "search") && text.length > 0
         width: Math.max(button.width, implicitWidth)
         text: control.model.playCaption
         color: Theme.white70

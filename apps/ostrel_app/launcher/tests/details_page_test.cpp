@@ -772,6 +772,124 @@ TEST(DetailsPage, OnDesktopAndMobileTheFavouriteIsSetAndClearedAndWearsTheFilled
     }
 }
 
+// Nothing found with a source of the user's switched on: Play turns into "Search my sources",
+// enabled with its search glyph and the caption "Not found automatically.", and a press (OK on
+// TV) opens the search of the sources by the film's title; no source on, the button reads
+// "No source configured" and is off, its fill white at 6 %.
+TEST(DetailsPage, NothingFoundThePlayButtonOffersToSearchTheSourcesByTheTitle)
+{
+    SourceRecord playlist;
+    playlist.id = QStringLiteral("m3u:salon");
+    playlist.name = QStringLiteral("Salon");
+    playlist.type = SourceKind::m3u();
+    playlist.isActive = true;
+    playlist.indexState = SourceIndexState::ready;
+    playlist.health = QStringLiteral("healthy");
+    SourceRecord off = playlist;
+    off.isActive = false;
+    struct Case {
+        QString surface;
+        QSize size;
+        OstrelLocale language;
+        SourceRecordList sources;
+        QString label;
+        QString caption;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("desktop"),
+         QSize(1280, 760),
+         OstrelLocale::en,
+         {playlist},
+         QStringLiteral("Search my sources"),
+         QStringLiteral("Not found automatically.")},
+        {QStringLiteral("mobile"),
+         QSize(412, 860),
+         OstrelLocale::fr,
+         {playlist},
+         QStringLiteral("Chercher dans mes sources"),
+         QStringLiteral("Pas trouvé automatiquement.")},
+        {QStringLiteral("tv"),
+         QSize(1280, 720),
+         OstrelLocale::en,
+         {playlist},
+         QStringLiteral("Search my sources"),
+         QStringLiteral("Not found automatically.")},
+        {QStringLiteral("desktop"),
+         QSize(1280, 760),
+         OstrelLocale::en,
+         {off},
+         QStringLiteral("No source configured"),
+         QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE((c.surface + QStringLiteral(" ") + c.label).toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())),
+                    c.sources);
+        AppLanguage::of(run.harness.engine()).setLanguage(c.language);
+        ASSERT_TRUE(run.openDetails(c.surface, c.size, true)) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return run.textOf(QStringLiteral("detail:play")) == c.label; }))
+            << run.textOf(QStringLiteral("detail:play")).toStdString();
+        QTest::qWait(1200); // the page's entrance
+        QQuickItem* play = run.harness.find<QQuickItem>(QStringLiteral("detail:play"));
+        if (c.caption.isEmpty()) {
+            EXPECT_EQ(play->property("fill").value<QColor>(), QColor::fromRgbF(1, 1, 1, 0.06));
+            EXPECT_FALSE(run.visible(QStringLiteral("detail:play-caption")));
+            ASSERT_TRUE(run.click(QStringLiteral("detail:play")));
+            EXPECT_TRUE(run.harness.root()->property("pushed").toStringList().isEmpty())
+                << "an off button goes nowhere";
+            continue;
+        }
+        EXPECT_EQ(play->property("icon").toString(), QStringLiteral("icon.search"));
+        EXPECT_TRUE(run.visible(QStringLiteral("detail:play-caption")));
+        EXPECT_EQ(run.textOf(QStringLiteral("detail:play-caption")), c.caption);
+        EXPECT_FALSE(run.visible(QStringLiteral("detail:source-line")));
+        run.shot(QStringLiteral("DetailsPage"), QStringLiteral("search-my-sources-") + c.surface);
+        if (c.surface == u"tv") {
+            ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("detail:play")); }));
+            run.harness.sendKey(Qt::Key_Return);
+        } else {
+            ASSERT_TRUE(run.click(QStringLiteral("detail:play")));
+        }
+        EXPECT_EQ(run.harness.root()->property("pushed").toStringList(),
+                  QStringList{QStringLiteral("/search?q=Red+Over+Blue")});
+    }
+}
+
+// On every surface the page's words are set in the design's face, never in the system's own:
+// the title, the line of facts, the rating, the overview and the cast.
+TEST(DetailsPage, OnEverySurfaceTheFilmPagesWordsAreSetInTheDesignsFace)
+{
+    struct Case {
+        QString surface;
+        QSize size;
+        QStringList texts;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("desktop"), QSize(1280, 760), {"detail:overview", "cast-name:Ada Lane"}},
+        {QStringLiteral("tv"), QSize(1280, 720), {"detail:overview", "detail:rating", "cast-name:Ada Lane"}},
+        {QStringLiteral("mobile"),
+         QSize(412, 900),
+         {"detail:title", "detail:rating-value", "detail:overview", "cast-name:Ada Lane", "cast-character:Ada Lane"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface.toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        ASSERT_TRUE(run.openDetails(c.surface, c.size, true)) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+        const QString face = DesignContext::of(&run.harness.engine())->theme()->body1().family;
+        ASSERT_FALSE(face.isEmpty());
+        for (const QString& name : c.texts) {
+            QQuickItem* text = run.harness.find<QQuickItem>(name);
+            ASSERT_TRUE(text) << qPrintable(name);
+            EXPECT_EQ(text->property("font").value<QFont>().family(), face) << qPrintable(name);
+        }
+    }
+}
+
 // On the desktop the film's page waits for its details in its frame: the picture it was opened
 // from, the back control and, in the header's place, the skeleton's blocks, 420 × 72, 300 × 16,
 // 620 × 15, 560 × 15 and a 200 × 48 pill, 18, 16, 8 and 28 apart; no section shows.
@@ -1357,14 +1475,6 @@ TEST(DetailsPage, OnMobileTheHeaderFollowsTheScreensHeightAndTheCastIsRound)
         if (c.height != 900)
             continue;
         run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-header"));
-        // The title, the rating and the cast's names in the design's face, not the system's.
-        const QString face = DesignContext::of(&run.harness.engine())->theme()->title1().family;
-        for (const char* name :
-             {"detail:title", "detail:rating-value", "cast-name:Ada Lane", "cast-character:Ada Lane"})
-            EXPECT_EQ(run.harness.find<QQuickItem>(QString::fromLatin1(name))->property("font").value<QFont>().family(),
-                      face)
-                << name;
-
         // The cast: 92 wide circles.
         QQuickItem* photo = run.harness.find<QQuickItem>(QStringLiteral("cast:Ada Lane"));
         QQuickItem* strip = run.harness.find<QQuickItem>(QStringLiteral("detail:cast-strip"));
