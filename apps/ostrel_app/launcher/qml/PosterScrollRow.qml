@@ -157,7 +157,7 @@ FocusScope {
                 rail.cardMenuRequested(catalogTile.modelData, at.x, at.y)
             }
             onFocusedChanged: rail.cardFocusChanged(catalogTile.modelData, catalogTile.focused)
-            onActivate: rail.activated(catalogTile.modelData)
+            onActivate: rail.activated(catalogTile.modelData, "")
             onActiveFocusChanged: if (activeFocus) list.currentIndex = index
         }
     }
