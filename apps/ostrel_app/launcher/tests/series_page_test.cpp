@@ -977,18 +977,21 @@ TEST(SeriesPage, ASeasonLoadingOrFailedKeepsItsPlaceOnEachSurfaceAndItsRetryBrin
         const char* retry;
         double loaderHeight; // 0: a line, not a block
         const char* play;
+        OstrelLocale language;
     } cases[] = {
-        {"desktop", {1280, 900}, "desktop-series:retry-episodes", 180, "series:play"},
-        {"tv", {1920, 1080}, "tv-series:retry-episodes", 308, "series:play"},
-        {"mobile", {420, 900}, "series:retry-episodes-mobile", 0, "series:play-mobile"},
+        {"desktop", {1280, 900}, "desktop-series:retry-episodes", 180, "series:play", OstrelLocale::en},
+        {"tv", {1920, 1080}, "tv-series:retry-episodes", 308, "series:play", OstrelLocale::fr},
+        {"mobile", {420, 900}, "series:retry-episodes-mobile", 0, "series:play-mobile", OstrelLocale::fr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.surface);
         const QString surface = QString::fromLatin1(c.surface);
         const QString name = QStringLiteral("season-states-") + surface;
+        const bool french = c.language == OstrelLocale::fr;
         TempDir files;
         SeriesRun run(files,
                       std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        AppLanguage::of(run.harness.engine()).setLanguage(c.language);
         run.run.server.script("GET", "/tmdb/tv/1399",
                               FakeResponse::json(kSeries).withHeadGate(QByteArrayLiteral("details")));
         run.run.server.script("GET", "/tmdb/tv/1399/season/1",
@@ -1011,7 +1014,8 @@ TEST(SeriesPage, ASeasonLoadingOrFailedKeepsItsPlaceOnEachSurfaceAndItsRetryBrin
                       c.loaderHeight);
         // The desktop's section keeps its title with the season chips beside it.
         const auto chipsBesideTheTitle = [&] {
-            QQuickItem* title = run.harness.find<QQuickItem>(QStringLiteral("section-title:Episodes"));
+            QQuickItem* title = run.harness.find<QQuickItem>(
+                QStringLiteral("section-title:") + (french ? QStringLiteral("Épisodes") : QStringLiteral("Episodes")));
             QQuickItem* strip = run.harness.find<QQuickItem>(QStringLiteral("series:season-strip"));
             ASSERT_TRUE(title && strip);
             ASSERT_TRUE(title->isVisible() && strip->isVisible());
@@ -1030,7 +1034,8 @@ TEST(SeriesPage, ASeasonLoadingOrFailedKeepsItsPlaceOnEachSurfaceAndItsRetryBrin
         ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("series:episodes-error")); }));
         EXPECT_FALSE(run.visible(QStringLiteral("series:episodes-loading")));
         EXPECT_TRUE(
-            run.shownTexts(QStringLiteral("series:episodes-error")).contains(QStringLiteral("Episodes unavailable")));
+            run.shownTexts(QStringLiteral("series:episodes-error"))
+                .contains(french ? QStringLiteral("Épisodes indisponibles") : QStringLiteral("Episodes unavailable")));
         EXPECT_TRUE(run.visible(QString::fromLatin1(c.play))) << "the rest of the page stays usable";
         if (surface == u"desktop")
             chipsBesideTheTitle();
@@ -1057,7 +1062,8 @@ TEST(SeriesPage, ASeasonLoadingOrFailedKeepsItsPlaceOnEachSurfaceAndItsRetryBrin
             ASSERT_TRUE(section);
             auto* count = section->findChild<QQuickItem*>(QStringLiteral("details-section:trailing"));
             ASSERT_TRUE(count && count->isVisible());
-            EXPECT_EQ(count->property("text").toString(), QStringLiteral("2 episodes"));
+            EXPECT_EQ(count->property("text").toString(),
+                      french ? QStringLiteral("2 épisodes") : QStringLiteral("2 episodes"));
             EXPECT_NEAR(count->property("color").value<QColor>().alphaF(), 0.4, 0.01);
             EXPECT_NEAR(count->mapRectToScene(count->boundingRect()).right(),
                         section->mapRectToScene(section->boundingRect()).right(), 0.5);
@@ -1075,10 +1081,11 @@ TEST(SeriesPage, ASeriesThatCannotBeReadShowsItsErrorOnEachSurfaceAndItsRetryBri
         const char* surface;
         QSize size;
         const char* density;
+        OstrelLocale language;
     } cases[] = {
-        {"desktop", {1280, 900}, "section"},
-        {"tv", {1920, 1080}, "page"},
-        {"mobile", {420, 900}, "page"},
+        {"desktop", {1280, 900}, "section", OstrelLocale::fr},
+        {"tv", {1920, 1080}, "page", OstrelLocale::en},
+        {"mobile", {420, 900}, "page", OstrelLocale::fr},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.surface);
@@ -1086,12 +1093,15 @@ TEST(SeriesPage, ASeriesThatCannotBeReadShowsItsErrorOnEachSurfaceAndItsRetryBri
         TempDir files;
         SeriesRun run(files,
                       std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        AppLanguage::of(run.harness.engine()).setLanguage(c.language);
         run.run.server.script("GET", "/tmdb/tv/1399", FakeResponse::json("{}", 500));
         ASSERT_TRUE(run.openSeries(surface, c.size, surface == u"tv")) << qPrintable(run.harness.errors());
         ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("series:retry-details")); }));
         QQuickItem* error = run.harness.find<QQuickItem>(QStringLiteral("detail:error"));
         ASSERT_TRUE(error && error->isVisible());
-        EXPECT_TRUE(run.shownTexts(QStringLiteral("detail:error")).contains(QStringLiteral("Series unavailable")));
+        EXPECT_TRUE(run.shownTexts(QStringLiteral("detail:error"))
+                        .contains(c.language == OstrelLocale::fr ? QStringLiteral("Série indisponible")
+                                                                 : QStringLiteral("Series unavailable")));
         EXPECT_EQ(error->property("density").toString(), QString::fromLatin1(c.density));
         EXPECT_FALSE(run.visible(QStringLiteral("series:play")));
         EXPECT_FALSE(run.visible(QStringLiteral("series:play-mobile")));
