@@ -45,15 +45,6 @@ QString text(const OstrelL10n& l10n, const char* english, const char* french)
 
 QString orEmpty(const std::optional<QString>& value) { return value.value_or(QString()); }
 
-// The search of a film's title in the user's own sources: "/search?q=" and the trimmed title,
-// its spaces written "+".
-QString sourceSearchLocation(const QString& title)
-{
-    QString query = encodeQueryComponent(title.trimmed());
-    query.replace(QStringLiteral("%20"), QStringLiteral("+"));
-    return QStringLiteral("/search?q=") + query;
-}
-
 void runDetached(const QString& label, QCoro::Task<void> task) { runPageTask(label, std::move(task)); }
 
 } // namespace

@@ -24,6 +24,7 @@
 #include "playback/playback_leases.h"
 #include "playback/player_screen_model.h"
 #include "settings/app_language_state.h"
+#include "sources/source_state.h"
 #include "sources/user_error_text.h"
 #include "titles/details_text.h"
 #include "titles/tmdb_client.h"
@@ -176,13 +177,57 @@ void SeriesPageModel::follow()
             if (!self)
                 return;
             self->takeDetails(self->m_details, value);
-            if (value.hasData())
+            if (value.hasData()) {
                 self->settleSeason();
+                self->followPlayTarget();
+            }
+            emit self->changed();
+        },
+        true);
+    m_sourceListSubscription = container().listen(
+        sourceListState,
+        [self](const AsyncValue<SourceRecordList>& value) {
+            if (!self || !value.hasData())
+                return;
+            const SourceRecordList list = value.value();
+            self->m_anyEnabledSource =
+                std::any_of(list.begin(), list.end(), [](const SourceRecord& source) { return source.isActive; });
             emit self->changed();
         },
         true);
     followTitle(key);
     followProgress();
+}
+
+// The episode to watch next moves with the progress: its search follows.
+void SeriesPageModel::followPlayTarget()
+{
+    if (!isAttached() || !m_details)
+        return;
+    const SeriesPlayTarget next = target();
+    const std::pair<int, int> episode{next.seasonNumber, next.episodeNumber};
+    if (m_playEpisode == episode)
+        return;
+    m_playEpisode = episode;
+    m_playStep.reset();
+    m_playRanked = {};
+    m_playFailed = false;
+    QPointer<SeriesPageModel> self(this);
+    m_playSubscription = container().listen(
+        episodeStreamDiscovery(EpisodeStreamQuery{seriesKey(), m_details->title, episode.first, episode.second, {}}),
+        [self](const AsyncValue<StreamDiscoveryResult>& value) {
+            if (!self)
+                return;
+            if (value.hasData()) {
+                self->m_playStep = value.value();
+                self->m_playRanked = rankDiscoveredStreams(self->container(), *self->m_playStep);
+                self->m_playFailed = false;
+            } else if (value.hasError()) {
+                self->m_playFailed = true;
+            }
+            emit self->changed();
+        },
+        true);
 }
 
 void SeriesPageModel::settleSeason()
@@ -240,6 +285,7 @@ void SeriesPageModel::progressArrived()
 {
     m_progressLoaded = true;
     settleSeason();
+    followPlayTarget();
 }
 
 QString SeriesPageModel::title() const { return m_details ? m_details->title : QString(); }
@@ -369,10 +415,51 @@ QString SeriesPageModel::playLabel() const
 {
     const OstrelL10n& l10n = l10nOf(this);
     const SeriesPlayTarget next = target();
-    const QString numbers = QString::number(next.seasonNumber) + QLatin1Char('E') + QString::number(next.episodeNumber);
-    if (next.kind == SeriesPlayTargetKind::resume)
-        return text(l10n, "Resume S", "Reprendre S") + numbers;
-    return text(l10n, "Play S", "Lire S") + numbers;
+    const bool resumable = next.kind == SeriesPlayTargetKind::resume;
+    const bool found = firstCandidate(m_playRanked).has_value();
+    if (m_playFailed && !found)
+        return text(l10n, "No sources available", "Aucune source disponible");
+    if (found) {
+        const QString numbers =
+            QString::number(next.seasonNumber) + QLatin1Char('E') + QString::number(next.episodeNumber);
+        return (resumable ? text(l10n, "Resume S", "Reprendre S") : text(l10n, "Play S", "Lire S")) + numbers;
+    }
+    if (playBusy())
+        return resumable ? text(l10n, "Resume", "Reprendre") : text(l10n, "Play", "Lecture");
+    if (!m_anyEnabledSource)
+        return text(l10n, "No source configured", "Aucune source configurée");
+    if (!title().trimmed().isEmpty())
+        return text(l10n, "Search my sources", "Chercher dans mes sources");
+    return text(l10n, "No sources available", "Aucune source disponible");
+}
+
+QString SeriesPageModel::playAction() const
+{
+    if (firstCandidate(m_playRanked))
+        return QStringLiteral("play");
+    if (playBusy() || m_playFailed)
+        return QStringLiteral("none");
+    if (m_anyEnabledSource && !title().trimmed().isEmpty())
+        return QStringLiteral("search");
+    return QStringLiteral("none");
+}
+
+bool SeriesPageModel::playBusy() const
+{
+    return !m_playFailed && !firstCandidate(m_playRanked) && (!m_playStep || !m_playStep->complete);
+}
+
+QString SeriesPageModel::playCaption() const
+{
+    if (const std::optional<PlaybackCandidate> first = firstCandidate(m_playRanked)) {
+        QStringList parts{first->sourceName};
+        if (first->qualityLabel && !first->qualityLabel->isEmpty())
+            parts.append(*first->qualityLabel);
+        return parts.join(QStringLiteral(" \u00b7 "));
+    }
+    if (playAction() == QStringLiteral("search"))
+        return text(l10nOf(this), "Not found automatically.", "Pas trouvé automatiquement.");
+    return {};
 }
 
 double SeriesPageModel::resumeFraction() const
@@ -431,6 +518,13 @@ ContentSnapshot SeriesPageModel::makeContentSnapshot() const
 void SeriesPageModel::play()
 {
     if (!m_details)
+        return;
+    const QString action = playAction();
+    if (action == QStringLiteral("search")) {
+        emit openLocation(sourceSearchLocation(title()));
+        return;
+    }
+    if (action != QStringLiteral("play"))
         return;
     const SeriesPlayTarget next = target();
     start(next.seasonNumber, next.episodeNumber);

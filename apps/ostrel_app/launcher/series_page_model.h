@@ -84,6 +84,12 @@ class SeriesPageModel : public ostrel::TitlePageModel {
     Q_PROPERTY(QVariantList episodes READ episodes NOTIFY changed)
     Q_PROPERTY(QString episodeCountText READ episodeCountText NOTIFY changed)
     Q_PROPERTY(QString playLabel READ playLabel NOTIFY changed)
+    // The play control follows the search of the episode to watch next: "play" once a stream
+    // ranks first, "search" when none was found, "none" while searching or with no way out.
+    Q_PROPERTY(QString playAction READ playAction NOTIFY changed)
+    Q_PROPERTY(bool playEnabled READ playEnabled NOTIFY changed)
+    Q_PROPERTY(bool playBusy READ playBusy NOTIFY changed)
+    Q_PROPERTY(QString playCaption READ playCaption NOTIFY changed)
     Q_PROPERTY(bool starting READ starting NOTIFY changed)
     Q_PROPERTY(double resumeFraction READ resumeFraction NOTIFY changed)
     // "Where to watch" of one episode: its ranked streams [{id, title, detail, source, quality, match}],
@@ -129,6 +135,10 @@ public:
     QVariantList episodes() const;
     QString episodeCountText() const;
     QString playLabel() const;
+    QString playAction() const;
+    bool playEnabled() const { return !m_starting && playAction() != QStringLiteral("none"); }
+    bool playBusy() const;
+    QString playCaption() const;
     bool starting() const { return m_starting; }
     double resumeFraction() const;
     QVariantList candidates() const;
@@ -166,6 +176,8 @@ public:
 signals:
     // "Where to watch" of an episode is to be shown.
     void sourcesOpened();
+    // A route to open (the search of the user's own sources).
+    void openLocation(const QString& location);
 
 protected:
     void bind() override;
@@ -186,6 +198,7 @@ private:
     void episodeNotice(const QString& text);
     WatchProgressKey episodeKey(int season, int episode) const;
     void followSources(const EpisodeDetails& episode);
+    void followPlayTarget();
     static QCoro::Task<void> openEpisodeForPlayback(QPointer<SeriesPageModel> self, int season, int episode,
                                                     PlaybackCandidate candidate, QList<PlaybackCandidate> alternatives);
     // The option's notice, none for "View sources".
@@ -206,6 +219,14 @@ private:
     std::optional<StreamDiscoveryResult> m_sourcesStep;
     RankedCandidates m_sourcesRanked;
     bool m_sourcesFailed = false;
+    // The search behind the play control, of the episode to watch next.
+    Subscription m_playSubscription;
+    Subscription m_sourceListSubscription;
+    std::optional<std::pair<int, int>> m_playEpisode;
+    std::optional<StreamDiscoveryResult> m_playStep;
+    RankedCandidates m_playRanked;
+    bool m_playFailed = false;
+    bool m_anyEnabledSource = false;
 #endif
     QString m_surface = QStringLiteral("desktop");
     int m_initialSeason = 0;

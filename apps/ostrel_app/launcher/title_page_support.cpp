@@ -7,6 +7,7 @@
 #include "addons/no_stream_reason.h"
 #include "core/app_process_values.h"
 #include "launcher/launcher_log.h"
+#include "router/route_location.h"
 #include "settings/app_language_state.h"
 #include "settings/settings_state.h"
 #include "sources/source_state.h"
@@ -188,6 +189,13 @@ std::optional<double> episodeProgressFraction(const std::optional<WatchProgressR
     if (!row || row->completed || !row->duration || row->duration->count() <= 0 || row->position.count() <= 0)
         return std::nullopt;
     return std::clamp(double(row->position.count()) / double(row->duration->count()), 0.0, 1.0);
+}
+
+QString sourceSearchLocation(const QString& title)
+{
+    QString query = encodeQueryComponent(title.trimmed());
+    query.replace(QStringLiteral("%20"), QStringLiteral("+"));
+    return QStringLiteral("/search?q=") + query;
 }
 
 } // namespace ostrel

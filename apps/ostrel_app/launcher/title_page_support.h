@@ -107,4 +107,8 @@ QVariantList similarTitleCards(StateContainer& container, const QString& titleId
 // A page's work that runs on by itself: a failure is logged under the label.
 void runPageTask(const QString& label, QCoro::Task<void> task);
 
+// The search of a title in the user's own sources: "/search?q=" and the trimmed title, its
+// spaces written "+".
+QString sourceSearchLocation(const QString& title);
+
 } // namespace ostrel

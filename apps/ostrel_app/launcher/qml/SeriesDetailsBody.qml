@@ -50,32 +50,48 @@ Item {
                     onOpenSources: body.series.openNextSources()
                     onFavoriteToggled: body.series.toggleTitleFavorite()
                     onClearProgressAsked: body.series.clearSeriesProgress()
-                    DesignButton {
-                        id: playButton
-                        objectName: "series:play"
-                        focusId: "series:play"
-                        autofocus: true
-                        kind: "filled"
-                        radius: height / 2
-                        implicitHeight: 48
-                        icon: "icon.play"
-                        busy: body.series.starting
-                        text: body.series.playLabel
-                        onClicked: body.series.play()
-                        Rectangle {
-                            visible: body.series.resumeFraction >= 0
-                            anchors.bottom: parent.bottom
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: parent.width - parent.radius * 2
-                            height: 4
-                            radius: 2
-                            color: Qt.rgba(1, 1, 1, 0.28)
+                    // The play control and, 8 below, where its stream comes from (or why none).
+                    Column {
+                        spacing: 8
+                        DesignButton {
+                            id: playButton
+                            objectName: "series:play"
+                            focusId: "series:play"
+                            autofocus: true
+                            kind: "tonal"
+                            readonly property bool enabledNow: body.series.playEnabled
+                            fill: playButton.enabledNow ? Theme.brandRed : Qt.rgba(1, 1, 1, 0.06)
+                            foreground: playButton.enabledNow ? "white" : Qt.rgba(1, 1, 1, 0.38)
+                            radius: height / 2
+                            width: Math.max(180, Math.min(420, implicitWidth))
+                            implicitHeight: 48
+                            icon: body.series.playAction === "search" ? "icon.search" : "icon.play"
+                            busy: body.series.playBusy || body.series.starting
+                            text: body.series.playLabel
+                            onClicked: if (playButton.enabledNow) body.series.play()
                             Rectangle {
-                                width: parent.width * Math.max(0, body.series.resumeFraction)
-                                height: parent.height
+                                visible: body.series.resumeFraction >= 0
+                                anchors.bottom: parent.bottom
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: parent.width - parent.radius * 2
+                                height: 4
                                 radius: 2
-                                color: "white"
+                                color: Qt.rgba(1, 1, 1, 0.28)
+                                Rectangle {
+                                    width: parent.width * Math.max(0, body.series.resumeFraction)
+                                    height: parent.height
+                                    radius: 2
+                                    color: "white"
+                                }
                             }
+                        }
+                        Text {
+                            objectName: "series:play-caption"
+                            textFormat: Text.PlainText
+                            visible: text.length > 0
+                            text: body.series.playCaption
+                            color: Theme.white70
+                            font: Theme.label2.font
                         }
                     }
                 }

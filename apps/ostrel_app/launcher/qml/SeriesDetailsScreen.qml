@@ -44,6 +44,7 @@ FocusScope {
         }
         onPlayFailed: function(title, text) { page.noticeText = title + " · " + text; noticeTimer.restart() }
         onSourcesOpened: page.tv ? page.showTvSourcesScreen() : page.openEpisodeSourcesSheet()
+        onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
     }
 
     // The options of the episode at `index`: a menu from the point under its options control
@@ -245,15 +246,19 @@ FocusScope {
                             width: scroll.width - 2 * page.margin
                             spacing: 16
                             DesignButton {
+                                id: mobilePlay
                                 objectName: "series:play-mobile"
                                 width: parent.width
                                 implicitHeight: 52
                                 radius: 14
-                                kind: "filled"
-                                icon: "icon.play"
-                                busy: page.series.starting
+                                kind: "tonal"
+                                readonly property bool enabledNow: page.series.playEnabled
+                                fill: mobilePlay.enabledNow ? Theme.brandRed : Qt.rgba(1, 1, 1, 0.06)
+                                foreground: mobilePlay.enabledNow ? "white" : Qt.rgba(1, 1, 1, 0.38)
+                                icon: page.series.playAction === "search" ? "icon.search" : ""
+                                busy: page.series.playBusy || page.series.starting
                                 text: page.series.playLabel
-                                onClicked: page.series.play()
+                                onClicked: if (mobilePlay.enabledNow) page.series.play()
                                 Rectangle {
                                     // The part not yet watched, veiled from the right.
                                     visible: page.series.resumeFraction >= 0

@@ -67,44 +67,61 @@ Item {
                     onWhereToWatch: layout.series.openNextSources()
                     onToggleFavorite: layout.series.toggleTitleFavorite()
                     onClear: layout.clearAsked()
-                    DesignButton {
-                        id: playButton
-                        objectName: "series:play"
-                        focusId: "series:play"
-                        autofocus: true
-                        // The page's way in.
-                        isEntryPoint: true
-                        entryPriority: 100
-                        kind: "filled"
-                        radius: height / 2
-                        implicitHeight: 52
-                        icon: "icon.play"
-                        busy: layout.series.starting
-                        text: layout.series.playLabel
-                        borderColor: playButton.focused ? "white" : "transparent"
-                        borderWidth: playButton.focused ? 2.5 : 0
-                        onClicked: layout.series.play()
-                        property bool tookFocus: false
-                        onVisibleChanged: {
-                            if (visible && !tookFocus) {
-                                tookFocus = true
-                                playButton.requestFocus()
+                    // The play control and, 8 below, where its stream comes from (or why none).
+                    Column {
+                        spacing: 8
+                        DesignButton {
+                            id: playButton
+                            objectName: "series:play"
+                            focusId: "series:play"
+                            autofocus: true
+                            // The page's way in.
+                            isEntryPoint: true
+                            entryPriority: 100
+                            kind: "tonal"
+                            readonly property bool enabledNow: layout.series.playEnabled
+                            fill: playButton.enabledNow ? Theme.brandRed : Qt.rgba(1, 1, 1, 0.06)
+                            foreground: playButton.enabledNow ? "white" : Qt.rgba(1, 1, 1, 0.38)
+                            radius: height / 2
+                            width: Math.max(180, Math.min(420, implicitWidth))
+                            implicitHeight: 52
+                            icon: layout.series.playAction === "search" ? "icon.search" : "icon.play"
+                            busy: layout.series.playBusy || layout.series.starting
+                            text: layout.series.playLabel
+                            borderColor: playButton.focused ? "white" : "transparent"
+                            borderWidth: playButton.focused ? 2.5 : 0
+                            // Nothing before a stream is ranked.
+                            onClicked: if (playButton.enabledNow) layout.series.play()
+                            property bool tookFocus: false
+                            onVisibleChanged: {
+                                if (visible && !tookFocus) {
+                                    tookFocus = true
+                                    playButton.requestFocus()
+                                }
+                            }
+                            Rectangle {
+                                visible: layout.series.resumeFraction >= 0
+                                anchors.bottom: parent.bottom
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                width: parent.width - parent.radius * 2
+                                height: 4
+                                radius: 2
+                                color: Qt.rgba(1, 1, 1, 0.28)
+                                Rectangle {
+                                    width: parent.width * Math.max(0, layout.series.resumeFraction)
+                                    height: parent.height
+                                    radius: 2
+                                    color: "white"
+                                }
                             }
                         }
-                        Rectangle {
-                            visible: layout.series.resumeFraction >= 0
-                            anchors.bottom: parent.bottom
-                            anchors.horizontalCenter: parent.horizontalCenter
-                            width: parent.width - parent.radius * 2
-                            height: 4
-                            radius: 2
-                            color: Qt.rgba(1, 1, 1, 0.28)
-                            Rectangle {
-                                width: parent.width * Math.max(0, layout.series.resumeFraction)
-                                height: parent.height
-                                radius: 2
-                                color: "white"
-                            }
+                        Text {
+                            objectName: "series:play-caption"
+                            textFormat: Text.PlainText
+                            visible: text.length > 0
+                            text: layout.series.playCaption
+                            color: Theme.white70
+                            font: Theme.label2.font
                         }
                     }
                 }

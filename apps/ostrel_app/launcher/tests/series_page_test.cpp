@@ -183,8 +183,10 @@ TEST(WhereToWatchRow, MatchScoreRoundsTheConfidenceAndDoubtStartsBelowNinety)
 
 class SeriesRun : public LiveChannelsRun {
 public:
-    SeriesRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store)
-        : LiveChannelsRun(MpvEngine::headlessOptions(), overridesFor(files, store))
+    // `sources`: the user's source list, when the test gives one.
+    SeriesRun(const TempDir& files, std::shared_ptr<SourceSearchIndexStore> store,
+              std::optional<SourceRecordList> sources = std::nullopt)
+        : LiveChannelsRun(MpvEngine::headlessOptions(), overridesFor(files, store), std::move(sources))
         , index(std::move(store))
     {
         run.server.script("GET", "/tmdb/tv/1399", FakeResponse::json(kSeries));
@@ -214,12 +216,13 @@ Item {
     property bool themed
     Component.onCompleted: if (root.themed) Theme.surface = root.surface
     property string shown: "series"
+    property string opened
     // The shell's backdrop, which a TV page leaves uncovered while it loads.
     Rectangle { anchors.fill: parent; color: Theme.backdrop }
     readonly property QtObject navigator: QtObject {
         readonly property string surface: root.surface
         function push(location) { if (location === "/player") root.shown = "player" }
-        function goOrPushShellRoute(location) { }
+        function goOrPushShellRoute(location) { root.opened = location }
         function goToLocation(location) { }
         function back() { if (root.shown === "player") { root.shown = "series"; return true } return false }
         function canPopRoute() { return root.shown === "player" }
@@ -1118,5 +1121,85 @@ TEST(SeriesPage, ASeriesThatCannotBeReadShowsItsErrorOnEachSurfaceAndItsRetryBri
         }
         ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
         EXPECT_TRUE(run.waitUntil([&] { return !run.visible(QStringLiteral("detail:error")); }));
+    }
+}
+
+// The play control follows the search of the episode to watch next: "Play S1E1" with where
+// the stream comes from once one is found, else the search of the user's own sources by the
+// series' title.
+TEST(SeriesPage, ThePlayControlPlaysTheFoundStreamOrSearchesTheUsersSources)
+{
+    SourceRecord shows;
+    shows.id = QStringLiteral("m3u:shows");
+    shows.name = QStringLiteral("Shows");
+    shows.type = SourceKind::m3u();
+    shows.isActive = true;
+    SourceRecord off = shows;
+    off.isActive = false;
+    const struct {
+        const char* surface;
+        OstrelLocale language;
+        bool indexed;
+        SourceRecordList sources;
+        const char* label;
+        const char* caption; // a prefix; none on a phone
+        bool enabled;
+    } cases[] = {
+        {"desktop", OstrelLocale::en, true, {shows}, "Play S1E1", "Shows", true},
+        {"desktop", OstrelLocale::en, false, {shows}, "Search my sources", "Not found automatically.", true},
+        {"desktop", OstrelLocale::en, false, {off}, "No source configured", "", false},
+        {"tv", OstrelLocale::fr, true, {shows}, "Lire S1E1", "Shows", true},
+        {"tv", OstrelLocale::fr, false, {shows}, "Chercher dans mes sources", "Pas trouvé automatiquement.", true},
+        {"mobile", OstrelLocale::en, false, {shows}, "Search my sources", nullptr, true},
+    };
+    for (const auto& c : cases) {
+        const QString surface = QString::fromLatin1(c.surface);
+        SCOPED_TRACE(std::string(c.surface) + " " + c.label);
+        TempDir files;
+        SeriesRun run(files,
+                      std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())),
+                      c.sources);
+        AppLanguage::of(run.harness.engine()).setLanguage(c.language);
+        if (c.indexed)
+            writeTwoEpisodes(run);
+        ASSERT_TRUE(
+            run.openSeries(surface, surface == u"mobile" ? QSize(420, 900) : QSize(1920, 1080), surface == u"tv"))
+            << qPrintable(run.harness.errors());
+        const QString play =
+            surface == u"mobile" ? QStringLiteral("series:play-mobile") : QStringLiteral("series:play");
+        const QString label = QString::fromUtf8(c.label);
+        ASSERT_TRUE(run.waitUntil([&] { return run.textOf(play) == label; })) << run.textOf(play).toStdString();
+        QQuickItem* button = run.harness.find<QQuickItem>(play);
+        ASSERT_TRUE(button);
+        EXPECT_FALSE(button->property("busy").toBool());
+        // Drawn enabled, else a white label at 38 % on white at 6 %.
+        EXPECT_NEAR(button->property("foreground").value<QColor>().alphaF(), c.enabled ? 1.0 : 0.38, 0.01);
+        if (!c.enabled)
+            EXPECT_NEAR(button->property("fill").value<QColor>().alphaF(), 0.06, 0.01);
+        if (c.caption) {
+            const QString caption = run.textOf(QStringLiteral("series:play-caption"));
+            if (*c.caption)
+                EXPECT_TRUE(caption.startsWith(QString::fromUtf8(c.caption))) << caption.toStdString();
+            else
+                EXPECT_TRUE(caption.isEmpty()) << caption.toStdString();
+        }
+        QTest::qWait(1200); // the page's entrance
+        run.shot(QStringLiteral("SeriesPage"), QStringLiteral("play-") + surface +
+                                                   (c.indexed ? QStringLiteral("-found") : QStringLiteral("-search")));
+        if (!c.enabled) {
+            ASSERT_TRUE(run.click(play));
+            EXPECT_TRUE(run.harness.root()->property("opened").toString().isEmpty()) << "nothing to do";
+            EXPECT_EQ(run.textOf(play), label);
+        } else if (!c.indexed) {
+            if (surface == u"tv") {
+                ASSERT_TRUE(run.waitUntil([&] { return run.focused(play); }));
+                run.harness.sendKey(Qt::Key_Return);
+            } else {
+                ASSERT_TRUE(run.click(play));
+            }
+            EXPECT_TRUE(run.waitUntil([&] {
+                return run.harness.root()->property("opened").toString() == QStringLiteral("/search?q=Ostrel+Show");
+            })) << run.harness.root()->property("opened").toString().toStdString();
+        }
     }
 }
