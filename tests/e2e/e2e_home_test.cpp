@@ -48,6 +48,16 @@ TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
     app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("hero:play"));
     app->key(QStringLiteral("Down"));
     app->waitUntil(QStringLiteral("Down reaches a card again"), [&] { return focused().startsWith("tv-card:"); });
+    // Far enough along the top ten that it slides.
+    for (int i = 0; i < 8; ++i) {
+        const QString before = focused();
+        app->key(QStringLiteral("Right"));
+        app->waitUntil(QStringLiteral("Right moves on"), [&] { return focused() != before; });
+    }
+    const QString picked = focused();
+    ASSERT_TRUE(picked.startsWith(QLatin1String("tv-card:"))) << qPrintable(picked);
+    app->waitSettled(picked);
+    const QRectF pickedAt = app->item(picked).rect();
     app->key(QStringLiteral("Return"));
     app->waitUntil(QStringLiteral("OK opens the card's page"), [&] {
         return app->item(QStringLiteral("route:details")).shown() || app->item(QStringLiteral("route:series")).shown();
@@ -59,6 +69,27 @@ TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
     app->waitUntil(QStringLiteral("the opened page's Play has the focus"), [&] { return focused() == play; });
     app->waitSettled(play);
     app->screenshot(QStringLiteral("tv-opened"));
+
+    // Back on the home, the card that was opened has the focus again, where it stood.
+    app->key(QStringLiteral("Escape"));
+    app->waitUntil(QStringLiteral("Back returns to the card opened"), [&] { return focused() == picked; });
+    app->waitSettled(picked);
+    EXPECT_NEAR(app->item(picked).rect().left(), pickedAt.left(), 1);
+    // Back to Play (the row stays slid), by the rail to the search and home again: the home is
+    // made anew, its row slid as it was left.
+    app->key(QStringLiteral("Escape"));
+    app->waitUntil(QStringLiteral("Back returns to Play"), [&] { return focused() == "hero:play"; });
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:home"));
+    app->pressUntilFocused(QStringLiteral("Down"), QStringLiteral("rail:search"));
+    app->key(QStringLiteral("Return"));
+    app->waitSettled(QStringLiteral("tv-search-page"), 60s);
+    app->pressUntilFocused(QStringLiteral("Left"), QStringLiteral("rail:search"));
+    app->pressUntilFocused(QStringLiteral("Up"), QStringLiteral("rail:home"));
+    app->key(QStringLiteral("Return"));
+    app->waitShown(QStringLiteral("tv-home"), 60s);
+    app->waitSettled(picked);
+    EXPECT_NEAR(app->item(picked).rect().left(), pickedAt.left(), 1);
+    app->screenshot(QStringLiteral("tv-home-again"));
     app->quit();
 }
 

@@ -215,7 +215,20 @@ void TvFocusShell::recordFocusOnGain(QQuickItem* node, const QString& region, co
         return;
     if (!m_settings.rememberedRegions.isEmpty() && (region.isEmpty() || !m_settings.rememberedRegions.contains(region)))
         return;
-    m_history->recordFocusEntry(FocusEntry{node, region, m_route, label});
+    m_history->recordFocusEntry(FocusEntry{node, region, pageRouteOf(node), label});
+}
+
+QString TvFocusShell::pageRouteOf(const QQuickItem* node) const
+{
+    // A page coming in focuses its first control before the shell's route follows it: the
+    // control is filed under its own page (the page stack's pages carry `pagePath`), else the
+    // entry for the page under it would name the newcomer and Back would not find its card.
+    for (const QQuickItem* at = node; at && at != this; at = at->parentItem()) {
+        const QVariant path = at->property("pagePath");
+        if (path.isValid())
+            return path.toString();
+    }
+    return m_route;
 }
 
 void TvFocusShell::scheduleRecoverLostFocus()

@@ -78,6 +78,8 @@ public:
 
     // Records a node that just gained focus (skipped without an enabled history).
     void recordFocusOnGain(QQuickItem* node, const QString& region, const QString& label);
+    // The route of the page `node` stands on, else the shell's current route.
+    QString pageRouteOf(const QQuickItem* node) const;
 
     Q_INVOKABLE void recoverLostFocus();
     Q_INVOKABLE void scheduleRecoverLostFocus();

@@ -72,13 +72,16 @@ FocusHeading {
                 strip.restore()
             }
         }
-        // Back where the row was left, once its cards are there to slide.
+        // Back where the row was left, following the cards as they are laid out until the row
+        // reaches that far, or a card of the row takes the focus and moves it.
         function restore() {
             if (strip.restored || cards.width <= 0)
                 return
-            strip.offset = Math.min(ScrollMemory.offset(row.offsetKey), strip.reach)
-            strip.restored = true
+            const wanted = ScrollMemory.offset(row.offsetKey)
+            strip.offset = Math.min(wanted, strip.reach)
+            strip.restored = strip.reach >= wanted
         }
+
         Behavior on offset {
             enabled: strip.restored
             NumberAnimation {
@@ -89,6 +92,7 @@ FocusHeading {
         }
         // Keeps the focused card in view with a margin; the first card brings the strip home.
         function reveal(card) {
+            strip.restored = true
             const margin = 30
             let target = strip.offset
             if (card.x + card.width - target > strip.width - margin)

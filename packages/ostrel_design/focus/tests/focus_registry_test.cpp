@@ -259,6 +259,55 @@ TEST_F(PageFocusTest, HandOverFromTheRail)
     EXPECT_TRUE(state.handOverFromRail());
 }
 
+// A page pushed over the home focuses its control before the shell's route follows it; that
+// control is filed under its own page, so Back to the home finds the card that opened it.
+TEST(PageFocusRoutes, AControlIsRememberedUnderItsOwnPageSoBackFindsTheCardUnderIt)
+{
+    QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+import QtQuick
+import Ostrel.Design.Focus
+Item {
+    TvFocusShell {
+        objectName: "shell"; anchors.fill: parent; tv: true; route: "/home"
+        Item {
+            objectName: "home"; anchors.fill: parent
+            property string pagePath: "/home"
+            property bool coveredPage: false
+            FocusableTile { objectName: "hero"; focusId: "hero:play"; isEntryPoint: true; entryPriority: 100
+                            x: 20; y: 20; width: 160; height: 60 }
+            FocusableTile { objectName: "card"; focusId: "card:4"; x: 20; y: 120; width: 160; height: 60 }
+        }
+        Item {
+            objectName: "details"; anchors.fill: parent
+            property string pagePath: "/details/movie:1"
+            FocusableTile { objectName: "play"; focusId: "detail:play"; x: 300; y: 20; width: 160; height: 60 }
+        }
+    }
+})")) << harness.errors().toStdString();
+    auto* shell = harness.find<TvFocusShell>("shell");
+    TvPageFocusState state;
+    state.setShell(shell);
+    state.setRouteKey("/home");
+    waitFrames(harness.window());
+    harness.find<QQuickItem>("card")->forceActiveFocus();
+    QQuickItem* home = harness.find<QQuickItem>("home");
+    home->setProperty("coveredPage", true);
+    home->setEnabled(false);
+    // The route still says the home while the details page's Play takes the focus.
+    harness.find<QQuickItem>("play")->forceActiveFocus();
+    ASSERT_EQ(shell->route(), "/home");
+    EXPECT_EQ(shell->history()->lastFocusEntry()->route, "/details/movie:1");
+    EXPECT_EQ(shell->history()->latestEntryForRoute("/home")->label, "card:4");
+
+    // Back: the details page goes and the home is on top again.
+    delete harness.find<QQuickItem>("details");
+    home->setProperty("coveredPage", false);
+    home->setEnabled(true);
+    EXPECT_FALSE(state.handOverFromRail());
+    EXPECT_EQ(focusedId(harness.window()), "card:4");
+}
+
 TEST_F(PageFocusTest, PendingFocusIsTakenOnce)
 {
     state.setPendingFocus(page2);
