@@ -26,6 +26,10 @@ Flickable {
     onContentYChanged: {
         if (view.restoring || view.offsetKey.length === 0)
             return
+        // Content shorter than the view (its rows going as the page is taken down, or not come
+        // yet) moves it back to the top by itself: that keeps the offset it was left at.
+        if (view.contentHeight <= view.height)
+            return
         view.restored = true
         ScrollMemory.store(view.offsetKey, view.contentY)
     }

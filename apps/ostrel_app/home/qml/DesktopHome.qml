@@ -3,6 +3,7 @@
 
 pragma ComponentBehavior: Bound
 import QtQuick
+import QtQuick.Controls.Basic as Controls
 import Ostrel.Core
 import Ostrel.Design
 import Ostrel.Launcher
@@ -113,6 +114,28 @@ FocusScope {
         contentWidth: width
         contentHeight: column.height + 56
         clip: true
+
+        // A slim bar at the right edge while the page moves or the pointer is on it; its track
+        // starts under the desktop bar that stands over the page's top.
+        Controls.ScrollBar.vertical: Controls.ScrollBar {
+            id: scrollBar
+            objectName: "home:scroll-bar"
+            policy: Controls.ScrollBar.AsNeeded
+            topPadding: 70
+            bottomPadding: 4
+            rightPadding: 3
+            leftPadding: 3
+            background: null
+            contentItem: Rectangle {
+                objectName: "home:scroll-bar:handle"
+                implicitWidth: 6
+                implicitHeight: 40
+                radius: 3
+                color: Qt.rgba(1, 1, 1, scrollBar.pressed ? 0.5 : scrollBar.hovered ? 0.4 : 0.28)
+                opacity: scrollBar.active && scrollBar.size < 1 ? 1 : 0
+                Behavior on opacity { NumberAnimation { duration: Motion.motionDuration(scrollBar.active ? 120 : 450) } }
+            }
+        }
 
         Column {
             id: column

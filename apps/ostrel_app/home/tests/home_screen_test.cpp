@@ -42,6 +42,7 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QSignalSpy>
+#include <QWheelEvent>
 #include <QtTest/QTest>
 
 #include <QEasingCurve>
@@ -1698,6 +1699,7 @@ TEST(HomeScreen, OnTheDesktopARailsEdgesAreItsMarginsForItsControlsAndItsKeys)
 
 // The desktop home is made again each time the user comes back to it from another destination:
 // it comes back scrolled where it was left, and its hero paused again once it stands that far down.
+// Its page has a scroll bar of its own.
 TEST(HomeScreen, TheDesktopHomeMadeAgainComesBackWhereItWasLeft)
 {
     HomeScreenFixture f("desktop", true);
@@ -1718,8 +1720,28 @@ TEST(HomeScreen, TheDesktopHomeMadeAgainComesBackWhereItWasLeft)
     };
     ASSERT_TRUE(f.waitUntil(ready));
     EXPECT_EQ(page->property("contentY").toDouble(), 0);
+    // Its scroll bar stands at the right edge, under the desktop bar, and shows while the page moves.
+    QQuickItem* bar = f.find("home:scroll-bar");
+    QQuickItem* handle = f.find("home:scroll-bar:handle");
+    ASSERT_TRUE(bar && handle);
+    EXPECT_NEAR(bar->mapToItem(page, {bar->width(), 0}).x(), page->width(), 0.5);
+    EXPECT_EQ(handle->opacity(), 0);
+    const QPointF at(640, 500);
+    QWheelEvent wheel(at, f.harness.window()->mapToGlobal(at), QPoint(), QPoint(0, -120 * 3), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(f.harness.window(), &wheel);
+    ASSERT_TRUE(f.waitUntil([&] { return handle->opacity() == 1; }));
+    EXPECT_GT(page->property("contentY").toDouble(), 0);
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_scroll_bar"));
+    const double contentHeight = page->property("contentHeight").toDouble();
+    EXPECT_NEAR(bar->property("size").toDouble(), page->height() / contentHeight, 0.001);
+    EXPECT_GE(handle->mapToItem(page, {0, 0}).y(), 68);
+    // Once the wheel's glide has ended, the bar goes again.
+    ASSERT_TRUE(f.waitUntil([&] { return handle->opacity() == 0; }));
+
     page->setProperty("contentY", 900);
     f.harness.settle(50);
+    EXPECT_NEAR(bar->property("position").toDouble(), 900 / contentHeight, 0.001);
     ASSERT_TRUE(f.find("desktop-hero")->property("paused").toBool());
     f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_left_scrolled"));
 
