@@ -393,6 +393,33 @@ TEST_F(EndToEnd, AFilmFoundBySearchPlaysResumesAndPlaysFromTheSourcePicked)
     app->click(QStringLiteral("detail:source:1"));
     waitPlaying(*app, 2);
     app->screenshot(QStringLiteral("phone-picked-plays"));
+    leavePlayerByTap(*app);
+
+    // Starred on its page, the film is a card of the phone home's favourites, which opens it.
+    app->waitShown(QStringLiteral("route:details"), 60s);
+    app->waitSettled(QStringLiteral("detail:favorite-mobile"));
+    app->click(QStringLiteral("detail:favorite-mobile"));
+    app->click(QStringLiteral("mobile-detail:back"));
+    app->waitGone(QStringLiteral("route:details"), 30s);
+    const QString favorites = QStringLiteral("home:row:favorites");
+    app->waitShown(favorites, 30s);
+    swipeUntilShown(*app, favorites);
+    app->screenshot(QStringLiteral("phone-favorites"));
+    const auto favorite = [&] {
+        const QRectF row = app->item(favorites).rect();
+        for (const E2eItem& card : app->items(QStringLiteral("home-card:")))
+            if (row.contains(card.rect().center()))
+                return card;
+        return E2eItem{};
+    };
+    ASSERT_TRUE(favorite().found());
+    app->clickAt(favorite().rect().center());
+    app->waitShown(QStringLiteral("route:details"), 60s);
+    app->waitUntil(
+        QStringLiteral("the favourite's page offers Resume"),
+        [&] { return app->item(QStringLiteral("detail:play")).text() == QStringLiteral("Resume"); }, 60s);
+    app->waitSettled(QStringLiteral("detail:play"));
+    app->screenshot(QStringLiteral("phone-favorite-opened"));
     app->quit();
 }
 
