@@ -364,7 +364,14 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
     app->waitShown(QStringLiteral("home:row:favorites"), 30s);
     app->waitSettled(QStringLiteral("route:home"));
     app->screenshot(QStringLiteral("favorite-desktop"));
-    openFavorite(QStringLiteral("desktop"), {});
+    // A star on a title's own page makes a card of the row too, which opens the page and plays.
+    const QString starredOnPage = openAddonCard(QStringLiteral("desktop"));
+    app->waitSettled(QStringLiteral("detail:favorite"));
+    app->click(QStringLiteral("detail:favorite"));
+    app->screenshot(QStringLiteral("starred-page-desktop"));
+    app->click(QStringLiteral("desktop-detail:back"));
+    app->waitShown(QStringLiteral("route:home"), 30s);
+    openFavorite(QStringLiteral("desktop"), starredOnPage);
     app->quit();
 
     // The phone's and the TV's homes show both rows; the continue card resumes past where it was left.
