@@ -115,7 +115,8 @@ Item {
                             key: "desktop-hero:my-list-toggle"
                             anchors.centerIn: parent
                             size: 48
-                            icon: "icon.favorite"
+                            // Added to the list, the plus turns into a check, as on the phone and TV heroes.
+                            icon: "icon.add"
                             toggledIcon: "icon.check"
                             toggled: hero.isFavorite
                             label: myList.text

@@ -1316,6 +1316,7 @@ TEST(HomeScreen, TheBillboardsFavouriteIsARoundToggleAndItsLineSeparatesItsPiece
     EXPECT_EQ(toggle->property("text").toString(), QString());
     EXPECT_EQ(toggle->property("label").toString(), "Add to favorites");
     EXPECT_FALSE(toggle->property("toggled").toBool());
+    EXPECT_EQ(toggle->property("shownIcon").toString(), "icon.add");
     const QRectF toggleBox = toggle->mapRectToScene(QRectF(0, 0, toggle->width(), toggle->height()));
     const QRectF playBox = play->mapRectToScene(QRectF(0, 0, play->width(), play->height()));
     EXPECT_NEAR(toggleBox.center().y(), playBox.center().y(), 1); // centred to the whole pixel
