@@ -24,6 +24,8 @@ FocusItemCore {
     property color borderColor: Theme.buttonBorderColor(kind, button.focused)
     property real borderWidth: Theme.buttonBorderWidth(kind, button.focused)
     property font font: Theme.label1.font
+    // Off where the caller draws the hover itself (the desktop bar's destinations).
+    property bool hoverTinted: true
     readonly property bool hovered: hover.hovered
     readonly property bool pressed: tap.pressed
 
@@ -46,9 +48,11 @@ FocusItemCore {
         border.width: button.borderWidth
 
         Rectangle {
+            objectName: "design-button:tint"
             anchors.fill: parent
             radius: parent.radius
-            color: button.pressed ? Theme.highlightTint : button.hovered || (button.focused && !Theme.tv) ? Theme.hoverTint : "transparent"
+            color: button.pressed ? Theme.highlightTint
+                 : (button.hovered && button.hoverTinted) || (button.focused && !Theme.tv) ? Theme.hoverTint : "transparent"
         }
     }
 

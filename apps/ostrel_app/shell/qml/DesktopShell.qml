@@ -187,6 +187,7 @@ FocusScope {
                                 text: L10n.text(destination.modelData.english, destination.modelData.french)
                                 foreground: destination.selected || destination.hovered ? "white" : Theme.white70
                                 fill: !destination.selected && destination.hovered ? Qt.rgba(1, 1, 1, 0.06) : "transparent"
+                                hoverTinted: false
                                 onSelectedChanged: {
                                     if (destination.selected)
                                         destinations.selectedButton = destination

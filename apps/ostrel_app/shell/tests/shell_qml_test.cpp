@@ -937,6 +937,24 @@ TEST(DesktopShell, ThePillSitsUnderTheSelectedDestinationAndSlidesToTheNext)
         EXPECT_TRUE(sceneRect(pill).contains(sceneRect(label)))
             << sceneRect(label).x() << " " << sceneRect(label).right();
     shell.shot(QStringLiteral("DesktopShell"), QStringLiteral("pill-home"));
+    // Under the pointer a destination other than the selected one fills white 6 % and whitens its
+    // label; the selected one keeps its pill alone.
+    struct Hover {
+        QQuickItem* destination;
+        double fill;
+    };
+    for (const Hover& h : {Hover{shell.find("desktop-header:live"), 0.06}, Hover{selected(), 0}}) {
+        QQuickItem* destination = h.destination;
+        ASSERT_TRUE(destination);
+        SCOPED_TRACE(destination->property("text").toString().toStdString());
+        QTest::mouseMove(shell.harness.window(), sceneRect(destination).center().toPoint());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return destination->property("hovered").toBool(); }, 2000));
+        EXPECT_NEAR(destination->property("fill").value<QColor>().alphaF(), h.fill, 0.005);
+        QQuickItem* tint = test::QmlHarness::findVisual(destination, QStringLiteral("design-button:tint"));
+        ASSERT_TRUE(tint);
+        EXPECT_EQ(tint->property("color").value<QColor>().alpha(), 0);
+        EXPECT_EQ(destination->property("foreground").value<QColor>(), QColor(Qt::white));
+    }
     shell.state->goOrPushShellRoute(QStringLiteral("/settings"));
     shell.harness.settle(100);
     EXPECT_EQ(selected()->property("text").toString(), "Settings");
