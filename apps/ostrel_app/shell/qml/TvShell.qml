@@ -236,6 +236,7 @@ TvFocusShell {
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         Text {
+                            objectName: "rail:source-issue:title"
                             textFormat: Text.PlainText
                             width: parent.width
                             text: tvShell.homeEntries.issueTitle
@@ -247,6 +248,7 @@ TvFocusShell {
                             elide: Text.ElideRight
                         }
                         Text {
+                            objectName: "rail:source-issue:status"
                             textFormat: Text.PlainText
                             width: parent.width
                             text: tvShell.homeEntries.issueStatus

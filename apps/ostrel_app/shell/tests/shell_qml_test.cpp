@@ -7,8 +7,11 @@
 #include "design_context.h"
 #include "design_theme.h"
 #include "folders/folders.h"
+#include "home/home_feed.h"
+#include "home/home_model.h"
 #include "http/http_client.h"
 #include "image_cache/image_cache.h"
+#include "settings/app_language_state.h"
 #include "shell/app_notices.h"
 #include "shell/error_reporting.h"
 #include "shell_fixture.h"
@@ -1109,6 +1112,94 @@ TEST(TvShell, TheRailFootHoldsTheProfileTileReachedByKeysAndOnlyWithAProfile)
 
         shell.harness.sendKey(Qt::Key_Return);
         EXPECT_EQ(shell.state->path(), QStringLiteral("/profiles/select"));
+    }
+}
+
+} // namespace
+
+namespace {
+
+SourceRecord sourceInError(const char* id, const char* name)
+{
+    SourceRecord record;
+    record.id = QString::fromLatin1(id);
+    record.name = QString::fromLatin1(name);
+    record.type = SourceKind::xtream();
+    record.isActive = true;
+    record.indexState = SourceIndexState::error;
+    record.lastIndexError = QStringLiteral("AUTH_FAILED");
+    return record;
+}
+
+// The rail's entry for the sources needing a look: the amber icon alone while the rail is narrow,
+// its title over its status once open; the keys reach it, and it leads to the source, or to the
+// list of several. The offline line beside it is never a stop of the keys.
+TEST(TvShell, TheRailsSourceIssueEntryNamesTheSourcesAndTheKeysReachIt)
+{
+    struct Case {
+        const char* name;
+        OstrelLocale language;
+        SourceRecordList issues;
+        const char* title;
+        const char* status;
+        const char* tooltip;
+        const char* route;
+    } cases[] = {
+        {"one",
+         OstrelLocale::en,
+         {sourceInError("s9", "Attic")},
+         "Attic",
+         "Sign-in refused",
+         "Attic · Sign-in refused",
+         "/settings/sources/s9"},
+        {"several",
+         OstrelLocale::fr,
+         {sourceInError("s8", "Cellar"), sourceInError("s9", "Attic")},
+         "2 sources",
+         "À vérifier",
+         "2 sources à vérifier",
+         "/settings/sources"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ShellFixture shell(AppSurface::tv, {sourcesNeedingLook.overrideWithValue(c.issues),
+                                            appLanguageState.overrideWithValue(c.language)});
+        ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+        AppLanguage::of(shell.harness.engine()).setLanguage(c.language);
+        // The server was lost during this run.
+        shell.container->notifier(accountSessionState)
+            .setSession(AccountSession{AccountUser{"acc-1", std::nullopt}, true, false});
+        shell.advance(2000);
+        shell.harness.settle(500);
+        QQuickItem* rail = shell.find("tv-rail");
+        QQuickItem* tile = shell.find("rail:source-issue");
+        QQuickItem* title = shell.find("rail:source-issue:title");
+        QQuickItem* status = shell.find("rail:source-issue:status");
+        QQuickItem* offline = shell.find("rail:offline");
+        ASSERT_TRUE(rail && tile && title && status && offline);
+        EXPECT_TRUE(tile->isVisible());
+        EXPECT_TRUE(offline->isVisible());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rail->width() == 80; }, 3000)) << rail->width();
+        EXPECT_FALSE(title->isVisible()) << "the narrow rail shows the icon alone";
+        // The tile's spoken label.
+        HomeRailEntries* entries = shell.harness.root()->findChild<HomeRailEntries*>();
+        ASSERT_TRUE(entries);
+        EXPECT_EQ(entries->property("issueTooltip").toString(), QString::fromUtf8(c.tooltip));
+
+        shell.harness.sendKey(Qt::Key_Left);
+        for (int i = 0; i < 10 && !tile->hasActiveFocus(); ++i) {
+            EXPECT_FALSE(offline->hasActiveFocus());
+            shell.harness.sendKey(Qt::Key_Down);
+        }
+        ASSERT_TRUE(tile->hasActiveFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return rail->width() == 268 && title->opacity() == 1; }, 3000));
+        EXPECT_TRUE(title->isVisible());
+        EXPECT_EQ(title->property("text").toString(), QString::fromUtf8(c.title));
+        EXPECT_EQ(status->property("text").toString(), QString::fromUtf8(c.status));
+        EXPECT_EQ(status->property("color").value<QColor>(), QColor(QStringLiteral("#FFB300")));
+        shell.shot(QStringLiteral("TvShell"), QStringLiteral("source-issue-%1").arg(QLatin1String(c.name)));
+        // Where OK leads (the sources' pages themselves need the app's services).
+        EXPECT_EQ(entries->property("issueRoute").toString(), QString::fromUtf8(c.route));
     }
 }
 
