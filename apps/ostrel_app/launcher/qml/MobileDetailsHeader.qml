@@ -23,6 +23,8 @@ Item {
     property string poster
     // The tag of the picture the page was opened from: the poster takes it over.
     property string heroTag
+    // Without either, the title block takes the poster's place.
+    readonly property bool hasPoster: header.poster.length > 0 || header.heroTag.length > 0
     property string title
     property string rating
     property string genreLine
@@ -93,6 +95,7 @@ Item {
         Rectangle {
             id: posterBox
             objectName: "detail:poster"
+            visible: header.hasPoster
             width: 132
             height: 198
             radius: 14
@@ -115,7 +118,7 @@ Item {
         // Cross-fades with the title block as the title comes.
         Column {
             objectName: "mobile-detail:header-placeholder"
-            x: posterBox.width + 14
+            x: header.hasPoster ? posterBox.width + 14 : 0
             anchors.bottom: parent.bottom
             spacing: 8
             opacity: 1 - header.arrived
@@ -125,7 +128,7 @@ Item {
         }
         Column {
             objectName: "mobile-detail:title-block"
-            x: posterBox.width + 14
+            x: header.hasPoster ? posterBox.width + 14 : 0
             anchors.bottom: parent.bottom
             width: parent.width - x
             spacing: 8

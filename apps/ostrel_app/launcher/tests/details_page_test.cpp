@@ -1019,6 +1019,40 @@ TEST(DetailsPage, OnTvTheBackdropLayerHoldsTheBackdropOrItsFallbackKey)
     }
 }
 
+// On a phone the header's poster, 132 × 198 with corners 14, stands left of the title only when
+// the film has one; without it the title block starts at the side margin.
+TEST(DetailsPage, OnAPhoneTheHeaderShowsThePosterOnlyWhenThereIsOne)
+{
+    QByteArray withPoster(kFilm);
+    withPoster.replace("\"runtime\"", "\"poster_path\": \"/tall.jpg\", \"runtime\"");
+    const struct {
+        QByteArray film;
+        bool poster;
+        double titleX;
+    } cases[] = {{QByteArray(kFilm), false, 16}, {withPoster, true, 16 + 132 + 14}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.poster ? "with a poster" : "without a poster");
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        run.run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(c.film));
+        ASSERT_TRUE(run.openDetails(QStringLiteral("mobile"), QSize(412, 860))) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+        QQuickItem* poster = run.harness.find<QQuickItem>(QStringLiteral("detail:poster"));
+        QQuickItem* block = run.harness.find<QQuickItem>(QStringLiteral("mobile-detail:title-block"));
+        ASSERT_TRUE(poster && block);
+        EXPECT_EQ(poster->isVisible(), c.poster);
+        EXPECT_DOUBLE_EQ(poster->width(), 132);
+        EXPECT_DOUBLE_EQ(poster->height(), 198);
+        EXPECT_DOUBLE_EQ(block->mapToScene({0, 0}).x(), c.titleX);
+        QQuickItem* title = run.harness.find<QQuickItem>(QStringLiteral("detail:title"));
+        ASSERT_TRUE(title);
+        EXPECT_TRUE(run.waitUntil([&] { return block->opacity() == 1.0 && title->opacity() == 1.0; }));
+        run.shot(QStringLiteral("DetailsPage"),
+                 c.poster ? QStringLiteral("mobile-poster") : QStringLiteral("mobile-no-poster"));
+    }
+}
+
 // A search that ended with nothing says why, from the user's active sources, in the app's
 // language and on each surface; its action searches again or opens the sources' settings.
 TEST(DetailsPage, WhereToWatchSaysWhyNothingWasFoundAndItsActionLeadsOn)

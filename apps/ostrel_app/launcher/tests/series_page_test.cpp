@@ -550,7 +550,10 @@ TEST(SeriesPage, OnAPhoneTheBodyFollowsTheHeaderAndAnEpisodesSourcesShowItsCode)
     ASSERT_TRUE(run.openSeries(QStringLiteral("mobile"), QSize(412, 915))) << qPrintable(run.harness.errors());
     ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e2")); }));
     EXPECT_TRUE(run.visible(QStringLiteral("series:mobile-body")));
-    EXPECT_TRUE(run.visible(QStringLiteral("detail:poster")));
+    // The phone's header (this series has no poster, so its title stands in the poster's place).
+    EXPECT_TRUE(run.visible(QStringLiteral("mobile-detail:header")));
+    EXPECT_TRUE(run.visible(QStringLiteral("mobile-detail:title-block")));
+    EXPECT_FALSE(run.visible(QStringLiteral("detail:poster")));
     EXPECT_FALSE(run.visible(QStringLiteral("series:header"))) << "the desktop header is not the phone's";
     EXPECT_FALSE(run.visible(QStringLiteral("series:backdrop"))) << "nor its backdrop";
     EXPECT_EQ(run.textOf(QStringLiteral("series:play-mobile")), QStringLiteral("Play S1E1"));
