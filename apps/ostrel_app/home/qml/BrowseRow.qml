@@ -157,7 +157,8 @@ FocusHeading {
             entryPriority: row.autofocusFirst && tile.index === 0 ? 50 : 0
             revealMargin: 30
             width: 170
-            height: row.cardHeight
+            // Its 2:3 picture whole over its two lines, into the list's padding below.
+            height: row.listHeight
             captionRoom: tile.height - tile.width * 3 / 2
             title: tile.modelData.title || ""
             subtitle: [tile.modelData.mediaType === "tv" ? L10n.text("Series", "Série") : L10n.text("Movie", "Film"),

@@ -286,11 +286,12 @@ FocusScope {
     property bool wasPending: true
     property var oldRowIds: []
     function followArrivals() {
-        const heroAppeared = !tv.hadHero && tv.hasHero
+        // Only while the user is in the rows: focus on the rail stays there.
+        const inRows = rowsGroup.activeFocus
+        const heroAppeared = !tv.hadHero && tv.hasHero && inRows
         const newIds = tv.rowIdsOf(tv.home.rows)
         const feedArrived = tv.wasPending && tv.oldRowIds.length > 0 && !tv.home.feedPending
             && newIds.some((id) => tv.oldRowIds.indexOf(id) < 0)
-        const inRows = rowsGroup.activeFocus
         if (heroAppeared && !tv.screenState.userPressedKey && tv.home.continueEntries.length === 0
                 && tv.home.favoriteItems.length === 0) {
             tv.screenState.frozenRowIds = null
@@ -313,6 +314,15 @@ FocusScope {
         tv.hadHero = tv.hasHero
         tv.wasPending = tv.home.feedPending
         tv.oldRowIds = newIds
+    }
+    // Where a row stands in its own part of the entrance: from 0.1 × its place, 0.5 long, both
+    // held within the entrance, so the rows far down are whole once it has run.
+    function rowReveal(animation, position) {
+        const start = Math.min(1, 0.1 * position)
+        const end = Math.min(1, start + 0.5)
+        if (end <= start)
+            return animation >= end ? 1 : 0
+        return Math.max(0, Math.min(1, (animation - start) / (end - start)))
     }
     NumberAnimation {
         id: rowEntrance
@@ -482,7 +492,7 @@ FocusScope {
                                 busyId: tv.home.busyId
                                 // The first row takes the focus when there is no hero to take it.
                                 autofocusFirst: !tv.hasHero && rowSlot.index === 0 && homeRow.rowId !== "trending"
-                                reveal: Math.max(0, Math.min(1, (tv.rowAnimation - Math.min(1, 0.1 * rowSlot.index)) / 0.5))
+                                reveal: tv.rowReveal(tv.rowAnimation, rowSlot.index)
                                 onActivated: (item) => homeRow.kind === "addon" ? tv.addonOpenRequested(item)
                                                                                   : tv.openRequested(item)
                                 onResumed: (entry) => tv.home.resume(entry.contentId)

@@ -571,6 +571,14 @@ TEST(HomeScreen, OnTvARowsTitleLightsWithTheFocusAndEachRowsOffsetComesBackWithT
     EXPECT_EQ(poster->size(), QSizeF(150, 225));
     EXPECT_EQ(poster->x() + poster->width(), 190);
     EXPECT_NEAR(poster->scale(), 1.08, 0.001);
+    // Without a poster: the kind's 40-wide icon, a television for a series, a film otherwise.
+    for (const auto& [card, icon] :
+         {std::pair{"tv-card:tv:100", "icon.live"}, std::pair{"tv-card:movie:101", "icon.film"}}) {
+        QQuickItem* placeholder = child(QString::fromLatin1(card), QStringLiteral("home-card:placeholder"));
+        ASSERT_TRUE(placeholder) << card;
+        EXPECT_EQ(placeholder->property("name").toString(), QLatin1String(icon)) << card;
+        EXPECT_EQ(placeholder->width(), 40) << card;
+    }
 
     // Along the top ten, then down and along the films.
     press(Qt::Key_Right, 7);
@@ -612,6 +620,30 @@ TEST(HomeScreen, OnTvARowsTitleLightsWithTheFocusAndEachRowsOffsetComesBackWithT
     const QRectF seen = landed->mapRectToScene(QRectF(0, 0, landed->width(), landed->height()));
     EXPECT_GE(seen.left(), 0);
     EXPECT_LE(seen.right(), 1280);
+}
+
+// Under a hero that came late the rows enter one after another, each in its own part of the
+// entrance (from 0.1 × its place, 0.5 long, held within the entrance): all stand whole at its end,
+// the eleventh row and those after it too.
+TEST(HomeScreen, OnTvEachRowEntersInItsOwnPartOfTheEntranceAndAllStandWholeAtItsEnd)
+{
+    HomeScreenFixture f("tv", true);
+    ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("tv-home") != nullptr; }));
+    QQuickItem* screen = f.find("tv-home");
+    struct Case {
+        double animation;
+        int position;
+        double reveal;
+    };
+    const Case cases[] = {{0, 0, 0},     {0.25, 0, 0.5}, {0.5, 0, 1},   {0.1, 1, 0}, {0.35, 1, 0.5},
+                          {0.9, 8, 0.5}, {1, 8, 1},      {0.99, 10, 0}, {1, 10, 1},  {1, 14, 1}};
+    for (const Case& c : cases) {
+        QVariant reveal;
+        ASSERT_TRUE(QMetaObject::invokeMethod(screen, "rowReveal", Q_RETURN_ARG(QVariant, reveal),
+                                              Q_ARG(QVariant, c.animation), Q_ARG(QVariant, c.position)));
+        EXPECT_NEAR(reveal.toDouble(), c.reveal, 1e-9) << c.animation << " at row " << c.position;
+    }
 }
 
 // A TV start offline: the account's session comes back, the progress is read again, and the

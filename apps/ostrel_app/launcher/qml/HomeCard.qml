@@ -28,6 +28,8 @@ HomeRowCard {
     readonly property string image: card.item.posterUrl || card.item.backdropUrl || ""
     // How much the poster grows while the card is lit.
     property real litScale: 1.04
+    // The kind's icon where there is no poster.
+    property real placeholderSize: 46
     // The tag by which the poster flies to the page it opens (empty: it stays).
     property string heroTag
 
@@ -62,12 +64,13 @@ HomeRowCard {
             source: card.image
         }
 
-        // Under the picture, which covers it once it has loaded.
+        // Under the picture, which covers it once it has loaded: a television for a series.
         Icon {
+            objectName: "home-card:placeholder"
             anchors.centerIn: parent
-            width: 36
-            height: 36
-            name: "icon.film"
+            width: card.placeholderSize
+            height: card.placeholderSize
+            name: card.item.mediaType === "tv" ? "icon.live" : "icon.film"
             color: Theme.white40
         }
         ArtworkImage {

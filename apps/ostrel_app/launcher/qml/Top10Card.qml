@@ -16,6 +16,7 @@ HomeCard {
     property real rankWidth: (card.rank >= 10 ? 122 : 72) - 32
 
     phonePosterWidth: 134
+    placeholderSize: 40
     leadingRoom: card.phone ? Math.max(0, phoneRank.advance - 26) : card.rankWidth
 
     // At the left, standing 10 below the card's bottom edge; the poster covers its right side.
