@@ -38,6 +38,7 @@ FocusScope {
         sources.returnFocus = sources.Window.activeFocusItem
         sources.opened = true
         sources.forceActiveFocus()
+        fadeIn.restart()
     }
     function close() {
         sources.opened = false
@@ -53,6 +54,16 @@ FocusScope {
 
     visible: sources.opened && (!sources.page || sources.page.visible)
     z: 20
+    // The page comes in over 220 ms.
+    NumberAnimation {
+        id: fadeIn
+        target: sources
+        property: "opacity"
+        from: 0
+        to: 1
+        duration: Motion.motionDuration(220)
+        easing.type: Easing.OutCubic
+    }
     Keys.onEscapePressed: sources.close()
     Keys.onBackPressed: sources.close()
 

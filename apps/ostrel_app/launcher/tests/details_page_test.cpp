@@ -262,9 +262,14 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
     run.harness.sendKey(Qt::Key_Left);
     ASSERT_TRUE(run.focused(QStringLiteral("detail:sources")));
     run.harness.sendKey(Qt::Key_Return);
+    // The page fades in over 220 ms.
+    QQuickItem* sourcesPage = run.harness.find<QQuickItem>(QStringLiteral("tv-sources:page"));
+    ASSERT_TRUE(sourcesPage && sourcesPage->isVisible());
+    EXPECT_LT(sourcesPage->opacity(), 1.0);
     ASSERT_TRUE(run.waitUntil([&] { return run.harness.find<QQuickItem>(QStringLiteral("tv-source-label:0")); }));
+    EXPECT_TRUE(run.waitUntil([&] { return sourcesPage->opacity() == 1.0; }));
     run.harness.settle();
-    EXPECT_TRUE(run.harness.find<QQuickItem>(QStringLiteral("tv-sources:page"))->isVisible());
+    EXPECT_TRUE(sourcesPage->isVisible());
     EXPECT_EQ(run.textOf(QStringLiteral("tv-sources:title")), QStringLiteral("Red Over Blue"));
     EXPECT_EQ(run.textOf(QStringLiteral("tv-sources:hint")),
               QStringLiteral("Choose from one of your configured sources."));
@@ -277,7 +282,6 @@ TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
     EXPECT_EQ(run.textOf(QStringLiteral("tv-source-current:0")), QStringLiteral("Play"));
     EXPECT_TRUE(run.focusedRow().startsWith(QStringLiteral("tv-source:"))) << run.focusedRow().toStdString();
     // A full-screen page: over the rail too, the title's column and the sources' 6 to 5, 44 apart.
-    QQuickItem* sourcesPage = run.harness.find<QQuickItem>(QStringLiteral("tv-sources:page"));
     EXPECT_EQ(sourcesPage->mapRectToScene(sourcesPage->boundingRect()), QRectF(0, 0, 1280, 720));
     const QImage picture = run.harness.grab();
     EXPECT_NE(picture.pixelColor(40, 360), QColor(0, 255, 0)) << "the rail shows beside the page";
