@@ -144,7 +144,16 @@ FocusScope {
 
             Item {
                 width: column.width
-                height: hero.visible ? hero.height : banners.height + 96
+                height: hero.visible || heroSkeleton.visible ? desktop.heroHeight : banners.height + 96
+
+                // The user's own rows came before the feed: the hero's place shimmers meanwhile.
+                HeroSkeleton {
+                    id: heroSkeleton
+                    visible: !hero.visible && desktop.feedPending
+                    width: parent.width
+                    height: desktop.heroHeight
+                    horizontalInset: desktop.horizontalInset
+                }
 
                 DesktopHero {
                     id: hero
@@ -164,6 +173,7 @@ FocusScope {
                 // Under the hero's buttons, or alone at the top without a hero.
                 HomeBanners {
                     id: banners
+                    visible: !heroSkeleton.visible
                     width: parent.width - 2 * desktop.horizontalInset
                     model: desktop.home
                     tv: false

@@ -17,25 +17,11 @@ Item {
 
     objectName: "home:skeleton"
 
-    Column {
-        x: skeleton.horizontalInset
-        y: skeleton.heroHeight - 64 - height
-        spacing: 0
-        ShimmerBox { width: 220; height: 14; radius: 14 }
-        Item { width: 1; height: 18 }
-        ShimmerBox { width: Math.min(420, skeleton.width - 2 * skeleton.horizontalInset); height: 64; radius: 14 }
-        Item { width: 1; height: 18 }
-        ShimmerBox { width: 260; height: 16; radius: 14 }
-        Item { width: 1; height: 14 }
-        ShimmerBox { width: Math.min(560, skeleton.width - 2 * skeleton.horizontalInset); height: 16; radius: 14 }
-        Item { width: 1; height: 8 }
-        ShimmerBox { width: Math.min(480, skeleton.width - 2 * skeleton.horizontalInset); height: 16; radius: 14 }
-        Item { width: 1; height: 26 }
-        Row {
-            spacing: 12
-            ShimmerBox { width: 150; height: 48; radius: 24 }
-            ShimmerBox { width: 48; height: 48; shape: ShimmerBox.Circle }
-        }
+    HeroSkeleton {
+        objectName: "home:skeleton-hero"
+        width: skeleton.width
+        height: skeleton.heroHeight
+        horizontalInset: skeleton.horizontalInset
     }
     ShimmerBox {
         id: rowTitle

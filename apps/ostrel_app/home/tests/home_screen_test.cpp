@@ -1730,6 +1730,85 @@ TEST(HomeScreen, OnTheDesktopARailsEdgesAreItsMarginsForItsControlsAndItsKeys)
     f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_rail_back_at_its_start"));
 }
 
+// While the desktop loads, its hero's bars stand bottom-aligned 64 above the hero's foot at the
+// page's inset; when the user's own rows come before the feed, the hero's place keeps those bars
+// over the rows until the billboard comes.
+TEST(HomeScreen, OnTheDesktopTheHerosPlaceShimmersUntilTheFeedComesEvenUnderRowsAlreadyThere)
+{
+    struct Case {
+        QSize size;
+        double inset;
+        double hero;
+    };
+    for (const Case& c : {Case{{1280, 800}, 52, 592}, Case{{1920, 1080}, 64, 799.2}}) {
+        SCOPED_TRACE(c.size.width());
+        gProgress = {leftFilm()};
+        HomeScreenFixture f("desktop", true);
+        for (const char* kind : {"all", "movie", "tv"})
+            f.server.route("GET", "/tmdb/trending/" + QString::fromLatin1(kind) + "/week",
+                           FakeResponse::json(test::trendingPage(QString::fromLatin1(kind), 100, 12,
+                                                                 QStringLiteral("Trending %1"), false))
+                               .withHeadDelay(std::chrono::milliseconds(2500)));
+        ASSERT_TRUE(f.load(c.size)) << f.harness.errors().toStdString();
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:skeleton"); }));
+        const auto barsOf = [&](QQuickItem* hero) {
+            QQuickItem* column = nullptr;
+            for (QQuickItem* child : hero->childItems())
+                if (child->objectName() == QLatin1String("home:hero-skeleton:bars"))
+                    column = child;
+            QList<QRectF> boxes;
+            const std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+                for (QQuickItem* child : item->childItems()) {
+                    if (child->inherits("ostrel::ShimmerPlaceholderPainter"))
+                        boxes << child->mapRectToItem(hero, child->boundingRect());
+                    else
+                        walk(child);
+                }
+            };
+            if (column)
+                walk(column);
+            return boxes;
+        };
+        const auto expectBars = [&](QQuickItem* hero) {
+            EXPECT_NEAR(hero->height(), c.hero, 0.01);
+            const QList<QRectF> bars = barsOf(hero);
+            ASSERT_EQ(bars.size(), 7);
+            const double bottom = c.hero - 64;
+            const QList<QSizeF> sizes{{220, 14}, {420, 64}, {260, 16}, {560, 16}, {480, 16}, {150, 48}, {48, 48}};
+            for (int i = 0; i < 7; ++i) {
+                SCOPED_TRACE(i);
+                EXPECT_EQ(bars[i].size(), sizes[i]);
+                EXPECT_NEAR(bars[i].x(), c.inset + (i == 6 ? 162 : 0), 0.01);
+            }
+            // 18, 18, 14, 8 and 26 between the bars, the buttons on the last line.
+            EXPECT_NEAR(bars[1].top() - bars[0].bottom(), 18, 0.01);
+            EXPECT_NEAR(bars[2].top() - bars[1].bottom(), 18, 0.01);
+            EXPECT_NEAR(bars[3].top() - bars[2].bottom(), 14, 0.01);
+            EXPECT_NEAR(bars[4].top() - bars[3].bottom(), 8, 0.01);
+            EXPECT_NEAR(bars[5].top() - bars[4].bottom(), 26, 0.01);
+            EXPECT_NEAR(bars[5].bottom(), bottom, 0.01);
+            EXPECT_NEAR(bars[6].bottom(), bottom, 0.01);
+        };
+        expectBars(f.find("home:skeleton-hero"));
+
+        // Signed in, the title left part way is there before the feed, under the hero's bars.
+        f.signIn(true);
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:continue"); }));
+        f.harness.settle(50);
+        EXPECT_FALSE(f.visible("home:skeleton"));
+        EXPECT_FALSE(f.visible("desktop-hero"));
+        ASSERT_TRUE(f.visible("home:hero-skeleton"));
+        QQuickItem* hero = f.find("home:hero-skeleton");
+        expectBars(hero);
+        EXPECT_NEAR(f.find("home:row:continue")->mapToItem(hero, {0, 0}).y(), c.hero + 30, 0.01);
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_rows_before_feed_%1").arg(c.size.width()));
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("desktop-hero"); }));
+        EXPECT_FALSE(f.visible("home:hero-skeleton"));
+        EXPECT_NEAR(f.find("home:row:continue")->mapToItem(f.find("desktop-hero"), {0, 0}).y(), c.hero + 30, 0.01);
+        gProgress.clear();
+    }
+}
+
 // The desktop home is made again each time the user comes back to it from another destination:
 // it comes back scrolled where it was left, and its hero paused again once it stands that far down.
 // Its page has a scroll bar of its own.
