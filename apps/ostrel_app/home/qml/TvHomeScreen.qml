@@ -457,14 +457,20 @@ FocusScope {
                     x: 30
                     y: 12
                     width: rowsGroup.width - 30 - 48
-                    spacing: 22
 
-                    HomeBanners {
+                    // Without a hero the messages lead the rows, 16 above the first.
+                    Item {
+                        objectName: "home:leading-banners"
                         visible: !tv.hasHero && !tv.home.feedPending
                         width: rowsColumn.width
-                        model: tv.home
-                        tv: true
-                        onNavigate: (location) => tv.navigate(location)
+                        height: leadingBanners.height + 16
+                        HomeBanners {
+                            id: leadingBanners
+                            width: rowsColumn.width
+                            model: tv.home
+                            tv: true
+                            onNavigate: (location) => tv.navigate(location)
+                        }
                     }
 
                     Repeater {
@@ -477,7 +483,8 @@ FocusScope {
                             required property int index
                             objectName: "home:row-slot:" + rowSlot.model.key
                             width: rowsColumn.width
-                            height: homeRow.height
+                            // Each row keeps 22 under it.
+                            height: homeRow.height + 22
                             enabled: rowSlot.index === 0 && tv.hasHero
                             onUpPressed: tv.focusHero()
 

@@ -752,6 +752,35 @@ TEST(HomeScreen, OnTvTheFocusedCardToContinueGrowsOnAShadowAndDarkensWhileItsStr
     gProgress.clear();
 }
 
+// Offline on TV, with no hero: the message leads the rows, 16 above the first, and the first card of
+// the sources' rows has the focus; each row keeps 22 under it.
+TEST(HomeScreen, OnTvOfflineTheMessageLeadsTheRowsAndTheFirstCardHasTheFocus)
+{
+    HomeScreenFixture f("tv", false);
+    ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:local-movies") && f.visible("home:row:local-series"); }));
+    EXPECT_FALSE(f.visible("home:billboard-fade"));
+    QQuickItem* lead = f.find("home:leading-banners");
+    ASSERT_TRUE(lead && lead->isVisible());
+    QQuickItem* offline = nullptr;
+    for (QQuickItem* c : lead->findChildren<QQuickItem*>())
+        if (c->objectName() == QLatin1String("home:offline"))
+            offline = c;
+    ASSERT_TRUE(offline && offline->isVisible());
+    const auto top = [](QQuickItem* item) { return item->mapToScene(QPointF(0, 0)).y(); };
+    QQuickItem* banners = lead->childItems().first();
+    QQuickItem* films = f.find("home:row:local-movies");
+    QQuickItem* series = f.find("home:row:local-series");
+    EXPECT_NEAR(top(films) - (top(banners) + banners->height()), 16, 0.5);
+    EXPECT_NEAR(top(series) - (top(films) + films->height()), 22, 0.5);
+    EXPECT_TRUE(f.waitUntil([&] {
+        QQuickItem* focused = f.harness.window()->activeFocusItem();
+        return focused && films->isAncestorOf(focused) && focused->property("focusId").toString().endsWith(":0");
+    }));
+    f.harness.settle(300);
+    f.shot(QStringLiteral("OnTvOffline"), QStringLiteral("rows"));
+}
+
 TEST(HomeScreen, OfflineTheSourcesRowsStayWithTheOfflineBanner)
 {
     HomeScreenFixture f("desktop", false);
