@@ -114,6 +114,9 @@ TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
         app->click(cards.first().name());
         app->waitShown(QStringLiteral("route:details"), 60s);
         app->waitSettled(QStringLiteral("route:details"));
+        // On the phone the card's poster flies to the page's: the page has come in once it lands.
+        app->waitUntil(QStringLiteral("the card's poster lands on the page"),
+                       [&] { return !app->item(QStringLiteral("shared-element-flight:picture")).shown(); });
         // On the phone the page's back button keeps below the window's buttons (down to y 48).
         if (QLatin1String(surface) == QLatin1String("mobile"))
             EXPECT_GE(app->item(QStringLiteral("mobile-detail:back")).rect().top(), 48);

@@ -77,7 +77,6 @@ Item {
         picture.height = s.height + (e.height - s.height) * k
     }
 
-
     ArtworkImage {
         id: picture
         objectName: "shared-element-flight:picture"
