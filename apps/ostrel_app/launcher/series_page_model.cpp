@@ -462,6 +462,38 @@ QString SeriesPageModel::playCaption() const
     return {};
 }
 
+QString SeriesPageModel::sourceLine() const
+{
+    const SourceSearchState state = sourceSearchStateOf(m_playRanked, playBusy());
+    switch (state.kind) {
+    case SourceLineKind::resolved: {
+        QString line = state.sourceName.value_or(QString());
+        if (state.quality && !state.quality->isEmpty())
+            line += QStringLiteral(" \u00b7 ") + *state.quality;
+        return line;
+    }
+    case SourceLineKind::searching:
+        return buildSourceSearchProgress(l10nOf(this), m_playStep);
+    case SourceLineKind::empty:
+        break;
+    }
+    return {};
+}
+
+QString SeriesPageModel::sourceLineCount() const
+{
+    const SourceSearchState state = sourceSearchStateOf(m_playRanked, playBusy());
+    // "sources" in both languages.
+    if (state.kind != SourceLineKind::resolved || state.count < 2)
+        return {};
+    return QString::number(state.count) + QStringLiteral(" sources");
+}
+
+bool SeriesPageModel::sourceLineBusy() const
+{
+    return sourceSearchStateOf(m_playRanked, playBusy()).kind == SourceLineKind::searching;
+}
+
 double SeriesPageModel::resumeFraction() const
 {
     const SeriesPlayTarget next = target();

@@ -90,6 +90,12 @@ class SeriesPageModel : public ostrel::TitlePageModel {
     Q_PROPERTY(bool playEnabled READ playEnabled NOTIFY changed)
     Q_PROPERTY(bool playBusy READ playBusy NOTIFY changed)
     Q_PROPERTY(QString playCaption READ playCaption NOTIFY changed)
+    // A phone's line under the play control: where the search stands, then the first stream's
+    // source and how many there are.
+    Q_PROPERTY(QString sourceLine READ sourceLine NOTIFY changed)
+    Q_PROPERTY(QString sourceLineCount READ sourceLineCount NOTIFY changed)
+    Q_PROPERTY(bool sourceLineBusy READ sourceLineBusy NOTIFY changed)
+    Q_PROPERTY(int playCandidateCount READ playCandidateCount NOTIFY changed)
     Q_PROPERTY(bool starting READ starting NOTIFY changed)
     Q_PROPERTY(double resumeFraction READ resumeFraction NOTIFY changed)
     // "Where to watch" of one episode: its ranked streams [{id, title, detail, source, quality, match}],
@@ -139,6 +145,10 @@ public:
     bool playEnabled() const { return !m_starting && playAction() != QStringLiteral("none"); }
     bool playBusy() const;
     QString playCaption() const;
+    QString sourceLine() const;
+    QString sourceLineCount() const;
+    bool sourceLineBusy() const;
+    int playCandidateCount() const { return int(m_playRanked.candidates.size()); }
     bool starting() const { return m_starting; }
     double resumeFraction() const;
     QVariantList candidates() const;

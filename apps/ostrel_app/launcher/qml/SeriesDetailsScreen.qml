@@ -245,28 +245,44 @@ FocusScope {
                             x: page.margin
                             width: scroll.width - 2 * page.margin
                             spacing: 16
-                            DesignButton {
-                                id: mobilePlay
-                                objectName: "series:play-mobile"
+                            // The play control, and on the phone 8 below it where the search stands.
+                            Column {
                                 width: parent.width
-                                implicitHeight: 52
-                                radius: 14
-                                kind: "tonal"
-                                readonly property bool enabledNow: page.series.playEnabled
-                                fill: mobilePlay.enabledNow ? Theme.brandRed : Qt.rgba(1, 1, 1, 0.06)
-                                foreground: mobilePlay.enabledNow ? "white" : Qt.rgba(1, 1, 1, 0.38)
-                                icon: page.series.playAction === "search" ? "icon.search" : ""
-                                busy: page.series.playBusy || page.series.starting
-                                text: page.series.playLabel
-                                onClicked: if (mobilePlay.enabledNow) page.series.play()
-                                Rectangle {
-                                    // The part not yet watched, veiled from the right.
-                                    visible: page.series.resumeFraction >= 0
-                                    anchors.right: parent.right
-                                    width: parent.width * (1 - Math.max(0, page.series.resumeFraction))
-                                    height: parent.height
+                                spacing: 8
+                                DesignButton {
+                                    id: mobilePlay
+                                    objectName: "series:play-mobile"
+                                    width: parent.width
+                                    implicitHeight: 52
                                     radius: 14
-                                    color: Qt.rgba(0, 0, 0, 0.35)
+                                    kind: "tonal"
+                                    readonly property bool enabledNow: page.series.playEnabled
+                                    fill: mobilePlay.enabledNow ? Theme.brandRed : Qt.rgba(1, 1, 1, 0.06)
+                                    foreground: mobilePlay.enabledNow ? "white" : Qt.rgba(1, 1, 1, 0.38)
+                                    icon: page.series.playAction === "search" ? "icon.search" : ""
+                                    busy: page.series.playBusy || page.series.starting
+                                    text: page.series.playLabel
+                                    onClicked: if (mobilePlay.enabledNow) page.series.play()
+                                    Rectangle {
+                                        // The part not yet watched, veiled from the right.
+                                        visible: page.series.resumeFraction >= 0
+                                        anchors.right: parent.right
+                                        width: parent.width * (1 - Math.max(0, page.series.resumeFraction))
+                                        height: parent.height
+                                        radius: 14
+                                        color: Qt.rgba(0, 0, 0, 0.35)
+                                    }
+                                }
+                                SearchStatusStrip {
+                                    objectName: "series:source-line"
+                                    visible: page.series.sourceLine.length > 0
+                                    width: parent.width
+                                    title: page.series.sourceLine
+                                    subtitle: page.series.sourceLineCount
+                                    busy: page.series.sourceLineBusy
+                                    // With two streams or more a tap opens them all.
+                                    actionable: page.series.playCandidateCount >= 2
+                                    onActivated: page.series.openNextSources()
                                 }
                             }
                             DesignButton {

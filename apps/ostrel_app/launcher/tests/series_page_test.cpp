@@ -1145,7 +1145,7 @@ TEST(SeriesPage, ThePlayControlPlaysTheFoundStreamOrSearchesTheUsersSources)
         bool indexed;
         SourceRecordList sources;
         const char* label;
-        const char* caption; // a prefix; none on a phone
+        const char* caption; // a prefix; on a phone the source line's, none when it has none
         bool enabled;
     } cases[] = {
         {"desktop", OstrelLocale::en, true, {shows}, "Play S1E1", "Shows", true},
@@ -1154,6 +1154,7 @@ TEST(SeriesPage, ThePlayControlPlaysTheFoundStreamOrSearchesTheUsersSources)
         {"tv", OstrelLocale::fr, true, {shows}, "Lire S1E1", "Shows", true},
         {"tv", OstrelLocale::fr, false, {shows}, "Chercher dans mes sources", "Pas trouvé automatiquement.", true},
         {"mobile", OstrelLocale::en, false, {shows}, "Search my sources", nullptr, true},
+        {"mobile", OstrelLocale::fr, true, {shows}, "Lire S1E1", "Shows", true},
     };
     for (const auto& c : cases) {
         const QString surface = QString::fromLatin1(c.surface);
@@ -1179,7 +1180,16 @@ TEST(SeriesPage, ThePlayControlPlaysTheFoundStreamOrSearchesTheUsersSources)
         EXPECT_NEAR(button->property("foreground").value<QColor>().alphaF(), c.enabled ? 1.0 : 0.38, 0.01);
         if (!c.enabled)
             EXPECT_NEAR(button->property("fill").value<QColor>().alphaF(), 0.06, 0.01);
-        if (c.caption) {
+        if (surface == u"mobile") {
+            EXPECT_EQ(run.visible(QStringLiteral("series:source-line")), c.caption != nullptr);
+            EXPECT_FALSE(run.visible(QStringLiteral("series:play-caption")));
+            if (c.caption) {
+                QQuickItem* line = run.harness.find<QQuickItem>(QStringLiteral("series:source-line"));
+                EXPECT_TRUE(line->property("title").toString().startsWith(QString::fromUtf8(c.caption)))
+                    << line->property("title").toString().toStdString();
+                EXPECT_FALSE(line->property("actionable").toBool()) << "one stream: nothing more to open";
+            }
+        } else if (c.caption) {
             const QString caption = run.textOf(QStringLiteral("series:play-caption"));
             if (*c.caption)
                 EXPECT_TRUE(caption.startsWith(QString::fromUtf8(c.caption))) << caption.toStdString();
