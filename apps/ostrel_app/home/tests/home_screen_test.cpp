@@ -781,6 +781,34 @@ TEST(HomeScreen, OnTvOfflineTheMessageLeadsTheRowsAndTheFirstCardHasTheFocus)
     f.shot(QStringLiteral("OnTvOffline"), QStringLiteral("rows"));
 }
 
+// The TV home in French: the rows' titles and the hero's controls.
+TEST(HomeScreen, OnTvInFrenchTheRowsAndTheHeroSpeakFrench)
+{
+    HomeScreenFixture f("tv", true);
+    gHomeSettings.locale = OstrelLocale::fr;
+    AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::fr);
+    ASSERT_TRUE(f.load({1280, 720})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.find("home:row:genre:35") && f.find("hero:play"); }));
+    const auto title = [&](const QString& row) {
+        QQuickItem* item = f.find(row);
+        for (QQuickItem* c : item ? item->findChildren<QQuickItem*>() : QList<QQuickItem*>())
+            if (c->objectName() == QLatin1String("focus-heading:title"))
+                return c->property("text").toString();
+        return QStringLiteral("none");
+    };
+    const std::pair<const char*, const char*> rows[] = {{"home:row:trending", "Top 10 aujourd'hui"},
+                                                        {"home:row:movies", "Films"},
+                                                        {"home:row:series", "Séries"},
+                                                        {"home:row:genre:18", "Drame"},
+                                                        {"home:row:genre:35", "Comédie"}};
+    for (const auto& [row, text] : rows)
+        EXPECT_EQ(title(QString::fromLatin1(row)), QString::fromUtf8(text)) << row;
+    EXPECT_EQ(f.find("hero:play")->property("text").toString(), QStringLiteral("Épisodes"));
+    EXPECT_EQ(f.find("hero:my-list")->property("accessibleLabel").toString(), QStringLiteral("Ajouter aux favoris"));
+    f.harness.settle(800);
+    f.shot(QStringLiteral("OnTvFrench"), QStringLiteral("home"));
+}
+
 TEST(HomeScreen, OfflineTheSourcesRowsStayWithTheOfflineBanner)
 {
     HomeScreenFixture f("desktop", false);
