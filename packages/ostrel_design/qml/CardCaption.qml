@@ -12,6 +12,8 @@ Column {
     property string title
     property string subtitle
     property bool active: false
+    // How long the title takes to light up or dim.
+    property int colourDuration: 180
 
     spacing: 2
 
@@ -27,7 +29,7 @@ Column {
         color: caption.active ? "#FFFFFFFF" : Theme.white70
         maximumLineCount: 1
         elide: Text.ElideRight
-        Behavior on color { ColorAnimation { duration: Motion.motionDuration(180) } }
+        Behavior on color { ColorAnimation { duration: Motion.motionDuration(caption.colourDuration) } }
     }
     Text {
         objectName: "card-caption:subtitle"

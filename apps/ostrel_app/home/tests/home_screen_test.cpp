@@ -734,6 +734,10 @@ TEST(HomeScreen, OnTvTheFocusedCardToContinueGrowsOnAShadowAndDarkensWhileItsStr
     EXPECT_FALSE(f.visible("focus-veil")) << "a veil lies over the card";
     EXPECT_DOUBLE_EQ(dim->opacity(), 0.0) << "the focused card is darkened";
     EXPECT_TRUE(f.visible("continue-tv-no-picture")) << "a card without a picture shows the diagonal";
+    QQuickItem* title = f.find("card-caption:title");
+    ASSERT_TRUE(title);
+    EXPECT_EQ(title->parentItem()->property("colourDuration").toInt(), 120);
+    EXPECT_EQ(title->property("color").value<QColor>(), QColor(Qt::white));
     f.shot(QStringLiteral("home_screen"), QStringLiteral("tv_continue_focused"));
 
     f.container->notifier(playbackBusyId).setState(QStringLiteral("603"));
@@ -747,6 +751,7 @@ TEST(HomeScreen, OnTvTheFocusedCardToContinueGrowsOnAShadowAndDarkensWhileItsStr
     ASSERT_TRUE(f.waitUntil([&] { return !tile->hasActiveFocus(); }));
     f.harness.settle(300);
     EXPECT_NEAR(sceneWidth(thumb), 250, 0.5);
+    EXPECT_NEAR(title->property("color").value<QColor>().alphaF(), 0.7, 0.01);
     EXPECT_DOUBLE_EQ(shadow->opacity(), 0.0);
     EXPECT_DOUBLE_EQ(dim->opacity(), 0.0);
     gProgress.clear();

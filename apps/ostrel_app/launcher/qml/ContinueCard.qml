@@ -303,6 +303,7 @@ HomeRowCard {
         title: card.entry.title || ""
         subtitle: card.entry.meta || ""
         active: card.lit
+        colourDuration: card.tvSurface ? 120 : 180
     }
     Text {
         id: titleLine
