@@ -1739,6 +1739,12 @@ TEST(HomeScreen, OnTheDesktopARailsEdgesAreItsMarginsForItsControlsAndItsKeys)
     page->setProperty("contentY",
                       rail->mapToItem(page->property("contentItem").value<QQuickItem*>(), {0, 0}).y() - 200);
     f.harness.settle(50);
+    // Over the heading the controls stay away; over the band of cards they come.
+    QQuickItem* title = f.find("home:row:movies:title");
+    ASSERT_TRUE(title);
+    QTest::mouseMove(f.harness.window(), title->mapToScene({10, title->height() / 2}).toPoint());
+    f.harness.settle(100);
+    EXPECT_FALSE(next->property("shown").toBool());
     QTest::mouseMove(f.harness.window(), list->mapToScene({700, list->height() / 2}).toPoint());
     ASSERT_TRUE(f.waitUntil([&] { return next->property("shown").toBool(); }));
 

@@ -105,6 +105,7 @@ FocusScope {
         leftMargin: rail.edgeInset
         rightMargin: rail.edgeInset
         spacing: rail.gap
+        cacheBuffer: rail.phone ? 320 : 800
         initialOffset: rail.initialOffset
         clip: false
         focus: true
@@ -222,8 +223,10 @@ FocusScope {
         }
     }
 
-    // The arrows show while the pointer is over the row; each pages it by 82 % of its width.
+    // The arrows show while the pointer is over the band of cards (not the heading); each pages
+    // the row by 82 % of its width.
     HoverHandler { id: rowHover }
+    readonly property bool bandHovered: rowHover.hovered && rowHover.point.position.y >= list.y - 14
     NumberAnimation {
         id: paging
         target: list
@@ -243,7 +246,7 @@ FocusScope {
     // Each strip stands in the inset at one end of the cards.
     PosterEdgeButton {
         objectName: "home:row:" + rail.railKey + ":previous"
-        shown: rail.arrows && rowHover.hovered && list.rowState.canScrollBack
+        shown: rail.arrows && rail.bandHovered && list.rowState.canScrollBack
         side: "left"
         x: 0
         y: list.y - 14
@@ -255,7 +258,7 @@ FocusScope {
     }
     PosterEdgeButton {
         objectName: "home:row:" + rail.railKey + ":next"
-        shown: rail.arrows && rowHover.hovered && list.rowState.canScrollForward
+        shown: rail.arrows && rail.bandHovered && list.rowState.canScrollForward
         side: "right"
         x: rail.width - width
         y: list.y - 14
