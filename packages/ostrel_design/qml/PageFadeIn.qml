@@ -15,7 +15,8 @@ Item {
 
     property bool settledAtStart: false
     property bool decided: false
-    readonly property real t: fade.settledAtStart || !fade.animation ? 1
+    // With motion reduced nothing flies to the page: it shows at once.
+    readonly property real t: fade.settledAtStart || !fade.animation || Motion.motionDuration(1) === 0 ? 1
         : Theme.ease(Theme.curveEnter, Math.max(0, Math.min(1, (fade.animation.value - 0.3) / (0.92 - 0.3))))
 
     implicitWidth: holder.childrenRect.width

@@ -369,6 +369,13 @@ TEST_F(Components, APageFadeInFollowsItsRouteFrom30To92PercentUnlessTheRouteHadA
     h.qml.settle();
     EXPECT_EQ(settled->property("t").toDouble(), 1.0);
     EXPECT_EQ(find("settled:child")->parentItem()->opacity(), 1.0);
+
+    // With motion reduced the content shows at once, whatever the route's progress.
+    h.context().theme()->setReduceMotion(true);
+    running->setValue(0.1);
+    h.qml.settle();
+    EXPECT_EQ(coming->property("t").toDouble(), 1.0);
+    EXPECT_FALSE(blocked(coming));
 }
 
 TEST_F(Components, PageHeaderPlacesItsTitleAndBackLabelByTheRoomLeft)
