@@ -37,8 +37,9 @@ Item {
     readonly property var current: billboard.count > 0 ? billboard.items[billboard.currentIndex] : null
     readonly property bool hovered: hover.hovered
     readonly property bool focused: actionsHolder.focused
-    // Covered, or with motion reduced, the billboard keeps still.
-    readonly property bool animationsEnabled: billboard.visible && !Theme.reduceMotion
+    // Covered or off-stage, the billboard keeps still. Reduced motion does not stop it: its
+    // titles then switch at once.
+    readonly property bool animationsEnabled: billboard.visible
     readonly property bool shouldAdvance: billboard.count >= 2 && !billboard.paused && !billboard.hovered
                                           && !billboard.focused && billboard.animationsEnabled
     readonly property BillboardState billboardState: BillboardState {

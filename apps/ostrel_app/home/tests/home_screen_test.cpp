@@ -868,7 +868,8 @@ QString itemField(QQuickItem* hero, int index, const char* field)
 
 // The desktop billboard's copy: logo, kind line, overview and buttons rise in one after the
 // other the first time it shows, and a new title's copy comes in from the right over the old
-// one leaving to the right. With reduced motion both are immediate.
+// one leaving to the right. With reduced motion both are immediate, and the billboard still
+// moves on by itself.
 TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextTitle)
 {
     const char* parts[] = {"desktop-hero:title", "desktop-hero:meta", "desktop-hero:overview", "billboard:actions"};
@@ -919,6 +920,9 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
         }
         f.harness.settle(100);
         f.shot(shots, prefix + QStringLiteral("entrance_end"));
+        // Off the billboard, it moves on by itself, with reduced motion too.
+        QTest::mouseMove(f.harness.window(), QPoint(700, 880));
+        EXPECT_TRUE(f.waitUntil([&] { return billboardStateOf(hero)->property("progress").toDouble() > 0; }));
 
         // The next title, as a pager dot asks: both copies show while they cross, the new one
         // nearer its place the more it has faded in, the old one further right the more it has faded out.
