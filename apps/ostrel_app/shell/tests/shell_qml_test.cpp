@@ -1560,8 +1560,18 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
     const QString tag = QStringLiteral("ostrel-hero-billboard-movie:7");
     const CubicCurve curve{0.4, 0, 0.2, 1};
 
-    for (const bool reduced : {false, true}) {
-        SCOPED_TRACE(reduced ? "motion reduced" : "motion on");
+    // A film's page and a series' page, both with the phone's header poster.
+    const struct {
+        bool reduced;
+        const char* mediaType;
+        const char* path;
+        const char* body;
+    } runs[] = {{false, "movie", "page:/details/", "mobile-detail:body-fade"},
+                {true, "movie", "page:/details/", "mobile-detail:body-fade"},
+                {false, "tv", "page:/series/", "series:body-fade"}};
+    for (const auto& run : runs) {
+        const bool reduced = run.reduced;
+        SCOPED_TRACE(std::string(run.mediaType) + (reduced ? ", motion reduced" : ", motion on"));
         ShellFixture shell(AppSurface::mobile, {tmdbClientHolder.overrideWithValue(metadata)}, QSize(420, 860));
         ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
         DesignContext::of(&shell.harness.engine())->theme()->setReduceMotion(reduced);
@@ -1591,13 +1601,13 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
         shell.advance(1000);
 
         ASSERT_TRUE(shell.state->openContentItem(
-            {{"id", "movie:7"}, {"source", "tmdb"}, {"mediaType", "movie"}, {"poster", address}}, tag));
+            {{"id", "movie:7"}, {"source", "tmdb"}, {"mediaType", run.mediaType}, {"poster", address}}, tag));
         QPointer<QQuickItem> page;
         static_cast<void>(QTest::qWaitFor(
             [&] {
                 const std::function<void(QQuickItem*)> look = [&](QQuickItem* at) {
                     for (QQuickItem* child : at->childItems()) {
-                        if (child->objectName().startsWith(QLatin1String("page:/details/")))
+                        if (child->objectName().startsWith(QLatin1String(run.path)))
                             page = child;
                         look(child);
                     }
@@ -1615,7 +1625,7 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
         QQuickItem* picture = shell.find("shared-element-flight:picture");
         ASSERT_TRUE(picture);
         // The page's body waits under the flight: it fades in over the route's 0.3 to 0.92.
-        QQuickItem* body = page->findChild<QQuickItem*>(QStringLiteral("mobile-detail:body-fade"));
+        QQuickItem* body = page->findChild<QQuickItem*>(QString::fromLatin1(run.body));
         ASSERT_TRUE(body);
         const CubicCurve easeOut{0.215, 0.61, 0.355, 1.0};
 
@@ -1651,7 +1661,8 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
                         samples.push_back(s);
                         if (s.shown && !shot && s.progress > 0.35 && s.progress < 0.75) {
                             shot = true;
-                            shell.shot(QStringLiteral("MobileShell-flight"), shots);
+                            shell.shot(QStringLiteral("MobileShell-flight"),
+                                       QString::fromLatin1(run.mediaType) + QLatin1Char('-') + shots);
                         }
                     }
                     return done();
@@ -1701,7 +1712,8 @@ TEST(MobileShell, ATaggedPictureFliesToTheDetailsPosterAndBack)
         EXPECT_EQ(target->opacity(), 1.0);
         EXPECT_EQ(artImage->opacity(), 1.0);
         shell.shot(QStringLiteral("MobileShell-flight"),
-                   reduced ? QStringLiteral("landed-reduced") : QStringLiteral("landed"));
+                   QString::fromLatin1(run.mediaType) +
+                       (reduced ? QStringLiteral("-landed-reduced") : QStringLiteral("-landed")));
 
         shell.state->back();
         const std::vector<Sample> out = follow(QStringLiteral("pop"), [&] { return page.isNull(); });
