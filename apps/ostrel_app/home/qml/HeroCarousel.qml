@@ -292,7 +292,7 @@ Item {
                 focusId: "hero:play"
                 visible: hero.showPlay
                 primary: true
-                icon: hero.isSeries ? "icon.film" : "icon.play"
+                icon: hero.isSeries ? "icon.episodes" : "icon.play"
                 label: hero.isSeries ? L10n.text("Episodes", "Épisodes") : L10n.text("Play", "Lecture")
                 busy: hero.playBusy
                 onClicked: hero.guarded((item) => hero.play(item))

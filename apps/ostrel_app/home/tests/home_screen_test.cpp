@@ -428,6 +428,7 @@ TEST(HomeScreen, OnTvTheArrowsWalkTheHeroAndTheRowsBackReturnsToPlayAndOkOpens)
     ASSERT_TRUE(f.waitUntil([&] { return f.find("hero:play") && f.find("hero:play")->hasActiveFocus(); }));
     // The first title of the top ten is a series.
     EXPECT_EQ(f.find("hero:play")->property("text").toString(), "Episodes");
+    EXPECT_EQ(f.find("hero:play")->property("icon").toString(), "icon.episodes");
     QQuickWindow* window = f.harness.window();
     // The card holding the focus, and the row it sits in.
     const auto focusedName = [&] {
