@@ -235,7 +235,29 @@ void GradientBox::setGradients(const QVariant& value)
     update();
 }
 
-void GradientBox::paint(QPainter* painter) { paintGradients(*painter, m_gradients, QRectF(0, 0, width(), height())); }
+void GradientBox::setRadius(double value)
+{
+    if (value == m_radius)
+        return;
+    m_radius = value;
+    emit radiusChanged();
+    update();
+}
+
+void GradientBox::paint(QPainter* painter)
+{
+    const QRectF rect(0, 0, width(), height());
+    if (m_radius <= 0) {
+        paintGradients(*painter, m_gradients, rect);
+        return;
+    }
+    painter->setRenderHint(QPainter::Antialiasing);
+    painter->setPen(Qt::NoPen);
+    for (const Gradient& layer : m_gradients) {
+        painter->setBrush(layer.brush(rect));
+        painter->drawRoundedRect(rect, m_radius, m_radius);
+    }
+}
 
 BackdropBandPainter::BackdropBandPainter(QQuickItem* parent)
     : QQuickPaintedItem(parent)

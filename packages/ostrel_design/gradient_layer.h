@@ -139,20 +139,26 @@ class GradientBox : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QVariant gradients READ gradients WRITE setGradients NOTIFY gradientsChanged)
+    // Rounded corners of the box itself (a rounded card's clip is square).
+    Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
 
 public:
     explicit GradientBox(QQuickItem* parent = nullptr);
 
     QVariant gradients() const { return m_value; }
     void setGradients(const QVariant& value);
+    double radius() const { return m_radius; }
+    void setRadius(double value);
     void paint(QPainter* painter) override;
 
 signals:
     void gradientsChanged();
+    void radiusChanged();
 
 private:
     QVariant m_value;
     GradientList m_gradients;
+    double m_radius = 0;
 };
 
 // Fills the bottom `bandHeight` of its box with the backdrop colour (behind the mobile bar).

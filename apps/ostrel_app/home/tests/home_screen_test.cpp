@@ -1593,6 +1593,12 @@ TEST(HomeScreen, OnAPhoneTheRowsHoldPostersAloneAndTheTopTensRankWidensItsCard)
         EXPECT_DOUBLE_EQ(card->width(), 124);
         EXPECT_DOUBLE_EQ(card->height(), 186);
         EXPECT_DOUBLE_EQ(part(card, "home-card:poster")->height(), 186);
+        // Without a poster the tile is the dark diagonal in its rounded corners, with no icon.
+        QQuickItem* none = part(card, "home-card:no-poster");
+        ASSERT_TRUE(none);
+        EXPECT_TRUE(none->isVisible());
+        EXPECT_DOUBLE_EQ(none->property("radius").toDouble(), 14);
+        EXPECT_FALSE(part(card, "home-card:placeholder")->isVisible());
     }
     EXPECT_DOUBLE_EQ(posters[1]->x() - posters[0]->x(), 124 + 12);
 
@@ -2010,6 +2016,24 @@ TEST(HomeScreen, OnAPhoneTheHeroIsAPosterInPortraitAndABackdropOnATabletOnItsSid
             << image->property("source").toString().toStdString();
         const QString tag = image->property("tag").toString();
         EXPECT_EQ(tag.startsWith(QLatin1String("ostrel-hero-billboard-")), c.tagged) << tag.toStdString();
+        // The rows' posters keep their tiles' rounded corners.
+        ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:movies"); }));
+        // The first of a kind among the visual children (a list's cards are no QObject children).
+        const std::function<QQuickItem*(QQuickItem*, const char*)> first = [&](QQuickItem* in, const char* name) {
+            for (QQuickItem* child : in->childItems()) {
+                if (child->objectName() == QLatin1String(name))
+                    return child;
+                if (QQuickItem* deeper = first(child, name))
+                    return deeper;
+            }
+            return static_cast<QQuickItem*>(nullptr);
+        };
+        QQuickItem* tile = first(f.find("home:row:movies"), "home-card:poster");
+        ASSERT_TRUE(tile);
+        QQuickItem* picture = first(tile, "artwork:image");
+        ASSERT_TRUE(picture);
+        EXPECT_DOUBLE_EQ(picture->property("radius").toDouble(), 14);
+        EXPECT_FALSE(first(tile, "home-card:no-poster")->isVisible());
         f.harness.settle(300);
         f.shot(QStringLiteral("home_screen"),
                QStringLiteral("mobile_hero_%1x%2").arg(c.size.width()).arg(c.size.height()));
@@ -2122,6 +2146,73 @@ TEST(HomeScreen, OnAPhoneTheHomeMadeAgainComesBackWhereItWasScrolled)
     }
     f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_made_again"));
     ScrollMemory::instance().store(QStringLiteral("tab:home"), 0);
+}
+
+// The phone's home pulled down past its top refreshes the feed: a red ring on the dark disc
+// follows the pull and stands 40 from the top while the feed comes again; a short pull does not.
+TEST(HomeScreen, OnAPhoneThePagePulledDownPastItsTopRefreshesTheFeed)
+{
+    HomeScreenFixture f("mobile", true);
+    ASSERT_TRUE(f.load({420, 860})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("mobile-hero") && f.visible("home:row:movies"); }));
+    f.harness.settle(200);
+    const auto feedRequests = [&] {
+        int n = 0;
+        for (const test::RecordedRequest& r : f.server.requests())
+            n += r.path == QLatin1String("/tmdb/trending/all/week") ? 1 : 0;
+        return n;
+    };
+    // The feed comes again slowly, so the ring is seen at rest.
+    f.server.route(
+        "GET", "/tmdb/trending/all/week",
+        FakeResponse::json(test::trendingPage(QStringLiteral("all"), 100, 12, QStringLiteral("Trending %1"), false))
+            .withHeadDelay(std::chrono::milliseconds(1500)));
+    QQuickItem* indicator = f.find("home:refresh-indicator");
+    ASSERT_TRUE(indicator);
+    EXPECT_FALSE(indicator->isVisible());
+    QObject* home = f.find("route:home")->property("home").value<QObject*>();
+    ASSERT_TRUE(home);
+    QQuickWindow* window = f.harness.window();
+    // The pull meets a growing resistance past the top.
+    for (const int pull : {60, 300}) {
+        SCOPED_TRACE(pull);
+        const int before = feedRequests();
+        const QPoint at(210, 250);
+        QTest::mousePress(window, Qt::LeftButton, {}, at);
+        for (int step = 1; step <= 10; ++step) {
+            QTest::mouseMove(window, at + QPoint(0, pull * step / 10), 16);
+            f.harness.settle(5);
+        }
+        if (pull > 100) {
+            EXPECT_TRUE(indicator->isVisible());
+            EXPECT_GE(f.find("home:scroll")->property("pull").toDouble(), 72);
+            f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_pulled"));
+        }
+        QTest::mouseRelease(window, Qt::LeftButton, {}, at + QPoint(0, pull), 16);
+        f.harness.settle(50);
+        if (pull < 100) {
+            EXPECT_FALSE(home->property("refreshing").toBool());
+            f.harness.settle(600);
+            EXPECT_EQ(feedRequests(), before);
+            EXPECT_FALSE(indicator->isVisible());
+            continue;
+        }
+        ASSERT_TRUE(f.waitUntil([&] { return home->property("refreshing").toBool(); }));
+        f.harness.settle(400);
+        EXPECT_TRUE(indicator->isVisible());
+        EXPECT_DOUBLE_EQ(indicator->y(), 40);
+        EXPECT_DOUBLE_EQ(indicator->width(), 40);
+        EXPECT_EQ(indicator->property("color").value<QColor>(), QColor(0x12, 0x14, 0x1D));
+        QQuickItem* ring = indicator->childItems().first();
+        EXPECT_DOUBLE_EQ(ring->property("strokeWidth").toDouble(), 2.5);
+        EXPECT_EQ(ring->property("color").value<QColor>(), QColor(0xD9, 0x04, 0x16));
+        f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_refreshing"));
+        ASSERT_TRUE(f.waitUntil([&] { return !home->property("refreshing").toBool(); }));
+        EXPECT_GT(feedRequests(), before);
+        f.harness.settle(300);
+        EXPECT_FALSE(indicator->isVisible());
+        EXPECT_TRUE(f.visible("home:row:movies"));
+    }
 }
 
 // A rail's heading is its title alone (no count beside it), across the rail less its insets, in

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
+pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
@@ -25,7 +26,9 @@ HomeRowCard {
     // Lit by a focus wrapper around it (the TV tiles), as by its own focus.
     property bool tileFocused: false
     readonly property bool lit: card.cardStates.hovered || card.cardStates.focused || card.tileFocused
-    readonly property string image: card.item.posterUrl || card.item.backdropUrl || ""
+    // The phone's tiles show the poster alone.
+    readonly property string image: card.phone ? (card.item.posterUrl || "")
+                                               : (card.item.posterUrl || card.item.backdropUrl || "")
     // How much the poster grows while the card is lit.
     property real litScale: 1.04
     // The kind's icon where there is no poster.
@@ -67,16 +70,32 @@ HomeRowCard {
         // Under the picture, which covers it once it has loaded: a television for a series.
         Icon {
             objectName: "home-card:placeholder"
+            visible: !card.phone
             anchors.centerIn: parent
             width: card.placeholderSize
             height: card.placeholderSize
             name: card.item.mediaType === "tv" ? "icon.live" : "icon.film"
             color: Theme.white40
         }
+        // A phone's tile without a poster: a diagonal from the surface to the backdrop.
+        ArtworkPlaceholder {
+            objectName: "home-card:no-poster"
+            anchors.fill: parent
+            visible: card.phone && card.image.length === 0
+            radius: poster.radius
+        }
         ArtworkImage {
             anchors.fill: parent
             visible: card.image.length > 0
             source: card.image
+            // The picture keeps the tile's rounded corners.
+            radius: poster.radius
+            fadeDuration: 120
+            placeholder: roundedPlaceholder
+        }
+        Component {
+            id: roundedPlaceholder
+            ArtworkPlaceholder { radius: poster.radius }
         }
         // Inside the poster's edge: the rail's list and the TV tile clip what lies outside it.
         FocusRing {
