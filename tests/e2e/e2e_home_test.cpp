@@ -93,6 +93,47 @@ TEST_F(EndToEnd, TheTvHomeIsWalkedByArrowsAndOkOpensACard)
     app->quit();
 }
 
+// The desktop's top ten pages on by its Next control, which comes only with the pointer over its
+// cards; left for Live and come back to, the page stands where the user left it.
+void walkDesktopRails(E2eApp& app)
+{
+    const QString rail = QStringLiteral("home:row:trending");
+    // The rail's first card on screen.
+    const auto firstCard = [&] {
+        const QRectF band = app.item(rail).rect();
+        E2eItem first;
+        for (const E2eItem& card : app.items(QStringLiteral("home-card:")))
+            if (card.shown() && band.contains(card.rect().center()) &&
+                (!first.found() || card.rect().left() < first.rect().left()))
+                first = card;
+        return first;
+    };
+    app.wheel(QStringLiteral("home:scroll"), 3);
+    app.waitSettled(rail);
+    const QRectF band = app.item(rail).rect();
+    app.moveTo(QPointF(band.center().x(), band.bottom() - 80));
+    app.waitShown(rail + QStringLiteral(":next"));
+    EXPECT_FALSE(app.item(rail + QStringLiteral(":previous")).shown());
+    const E2eItem before = firstCard();
+    ASSERT_TRUE(before.found());
+    app.click(rail + QStringLiteral(":next"));
+    app.waitShown(rail + QStringLiteral(":previous"));
+    app.waitUntil(QStringLiteral("the top ten has paged on"), [&] {
+        const E2eItem now = app.item(before.name());
+        return !now.shown() || now.rect().left() < before.rect().left() - 200;
+    });
+    app.screenshot(QStringLiteral("home-desktop-paged"));
+
+    const double top = app.item(rail).rect().top();
+    app.click(QStringLiteral("desktop-header:live"));
+    app.waitShown(QStringLiteral("route:live"), 60s);
+    app.click(QStringLiteral("desktop-header:home"));
+    app.waitShown(rail, 60s);
+    app.waitSettled(QStringLiteral("route:home"));
+    EXPECT_NEAR(app.item(rail).rect().top(), top, 1);
+    app.screenshot(QStringLiteral("home-desktop-back"));
+}
+
 TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
 {
     LocalAccountServer account;
@@ -107,6 +148,8 @@ TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
         app->waitShown(QStringLiteral("home:row:trending"), 60s);
         app->waitSettled(QStringLiteral("route:home"));
         app->screenshot(QStringLiteral("home-%1").arg(QString::fromLatin1(surface)));
+        if (QLatin1String(surface) == QLatin1String("desktop"))
+            walkDesktopRails(*app);
         QList<E2eItem> cards = app->items(QStringLiteral("home-card:movie:"));
         cards.erase(std::remove_if(cards.begin(), cards.end(), [](const E2eItem& card) { return !card.shown(); }),
                     cards.end());
