@@ -647,6 +647,52 @@ TEST(HomeScreen, OnTvEachRowEntersInItsOwnPartOfTheEntranceAndAllStandWholeAtIts
     }
 }
 
+// A row keeps how far it was slid under its key, else under "tv-row-" + its title: a row made
+// again with the same title finds the offset, another title or a key of its own starts at 0.
+TEST(HomeScreen, ATvRowWithoutAKeyKeepsItsOffsetUnderItsTitle)
+{
+    test::QmlHarness harness;
+    ASSERT_TRUE(harness.loadData(R"(
+        import QtQuick
+        import Ostrel.Home
+        Item {
+            id: root
+            width: 800; height: 400
+            property var films: Array.from({ length: 20 }, (_, i) => ({ id: "movie:" + i, title: "Film " + i }))
+            property Component row: Component { BrowseRow { width: 800; items: root.films } }
+            function make(rowId, title, listKey) {
+                return root.row.createObject(root, { rowId: rowId, title: title, listKey: listKey })
+            }
+        })",
+                                 {}, QSize(800, 400)))
+        << harness.errors().toStdString();
+    const auto make = [&](const char* id, const char* title, const char* key) {
+        QVariant row;
+        QMetaObject::invokeMethod(harness.root(), "make", Q_RETURN_ARG(QVariant, row),
+                                  Q_ARG(QVariant, QString::fromLatin1(id)), Q_ARG(QVariant, QString::fromLatin1(title)),
+                                  Q_ARG(QVariant, QString::fromLatin1(key)));
+        harness.settle(50);
+        return harness.find<QQuickItem>(QStringLiteral("tv-row-strip:") + QLatin1String(id));
+    };
+    QQuickItem* first = make("first", "Comedy", "");
+    ASSERT_TRUE(first);
+    // Slid as by the focus, eased there.
+    first->setProperty("offset", 640);
+    harness.settle(400);
+    struct Case {
+        const char* id;
+        const char* title;
+        const char* key;
+        double offset;
+    };
+    const Case cases[] = {{"again", "Comedy", "", 640}, {"other", "Drama", "", 0}, {"keyed", "Comedy", "genre:35", 0}};
+    for (const Case& c : cases) {
+        QQuickItem* strip = make(c.id, c.title, c.key);
+        ASSERT_TRUE(strip) << c.id;
+        EXPECT_EQ(strip->property("offset").toDouble(), c.offset) << c.id;
+    }
+}
+
 // A TV start offline: the account's session comes back, the progress is read again, and the
 // card to continue that had the keys keeps them (its row does not go while the read runs).
 TEST(HomeScreen, OnTvTheCardToContinueKeepsTheKeysWhenTheSessionComesBack)
