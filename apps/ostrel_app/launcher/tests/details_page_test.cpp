@@ -1667,3 +1667,28 @@ TEST(ExpandableText, OnlyATextLongerThanFourLinesOffersToReadMore)
         EXPECT_EQ(toggle->property("text").toString(), QStringLiteral("Read more"));
     }
 }
+
+// On the desktop Tab walks the action row in its order from Play, Return on "Where to watch"
+// opens the dialog and Escape closes it, the keys back on the button that opened it.
+TEST(DetailsPage, OnTheDesktopTabWalksTheActionsAndReturnOpensWhereToWatch)
+{
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    run.run.server.script("GET", "/tmdb/movie/603", FakeResponse::json(kFilm).withHeadGate("film"));
+    ASSERT_TRUE(run.openDetails(QStringLiteral("desktop"), QSize(1280, 760), true)) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("desktop-detail:skeleton")); }));
+    run.run.server.http().release("film");
+    ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
+    QTest::qWait(1200); // the page's entrance
+    for (const char* next : {"detail:play", "detail:sources", "detail:favorite"}) {
+        run.harness.sendKey(Qt::Key_Tab);
+        EXPECT_TRUE(run.focused(QString::fromLatin1(next))) << next;
+    }
+    run.harness.sendKey(Qt::Key_Backtab);
+    ASSERT_TRUE(run.focused(QStringLiteral("detail:sources")));
+    run.harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("detail:where-to-watch")); }));
+    run.harness.sendKey(Qt::Key_Escape);
+    EXPECT_FALSE(run.visible(QStringLiteral("detail:where-to-watch")));
+    EXPECT_TRUE(run.focused(QStringLiteral("detail:sources")));
+}
