@@ -1976,6 +1976,13 @@ TEST(HomeScreen, TheDesktopHomeMadeAgainComesBackWhereItWasLeft)
     // Once the wheel's glide has ended, the bar goes again.
     ASSERT_TRUE(f.waitUntil([&] { return handle->opacity() == 0; }));
 
+    // The hero (592 high here) pauses its billboard once the page is past 60 % of its height.
+    for (const auto& [offset, paused] : {std::pair{355.2, false}, std::pair{361.0, true}, std::pair{0.0, false}}) {
+        SCOPED_TRACE(offset);
+        page->setProperty("contentY", offset);
+        f.harness.settle(20);
+        EXPECT_EQ(f.find("desktop-hero")->property("paused").toBool(), paused);
+    }
     page->setProperty("contentY", 900);
     f.harness.settle(50);
     EXPECT_NEAR(bar->property("position").toDouble(), 900 / contentHeight, 0.001);
