@@ -443,10 +443,8 @@ TEST_F(EndToEnd, ASeriesSeasonIsPickedItsEpisodesPlayOnAndItsMarksAreSetAndClear
     app->waitSettled(seriesRow);
     EXPECT_LE(app->item(seriesRow).rect().bottom(), screenHeight);
     app->screenshot(QStringLiteral("home-series"));
-    // Back to the top: the search's suggestions then drop over the hero, not over a card.
-    for (int i = 0; i < turns; ++i)
-        app->wheel(QStringLiteral("home:scroll"), -3);
-    app->waitSettled(QStringLiteral("desktop-hero"));
+    // Searched with the home scrolled down: the suggestion is chosen, not the card beneath it.
+    EXPECT_GT(turns, 0);
     // Two seasons of three episodes in the panel.
     openSuggested(*app, QStringLiteral("Northern Lantern"), QStringLiteral("9202"));
     app->waitShown(QStringLiteral("route:series"), 60s);

@@ -20,6 +20,14 @@ Rectangle {
             : Math.min(maxHeight, column.implicitHeight + 20)
     clip: true
 
+    // The list lies over the page: a press on it, on a row or between rows, is its own. The
+    // handlers of a card beneath still see the press and would take its grab, opening that card.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.AllButtons
+        preventStealing: true
+    }
+
     LoadingIndicator {
         anchors.centerIn: parent
         visible: list.shell.suggestionsLoading && list.shell.suggestions.length === 0
@@ -131,7 +139,10 @@ Rectangle {
                     id: hover
                     onHoveredChanged: if (hover.hovered) list.shell.selectedIndex = row.index
                 }
+                // Its own grab, which a card beneath may not take over.
                 TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    grabPermissions: PointerHandler.TakeOverForbidden
                     onTapped: list.shell.chooseSuggestion(row.index)
                 }
             }
