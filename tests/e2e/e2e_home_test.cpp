@@ -170,8 +170,9 @@ TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
 
 // A signed-in user with a playlist of films and an add-on: the home of each surface shows them, a
 // film's card plays it, one left part-way comes back under "Continue watching" and resumes from
-// there, a card of the add-on's catalogue opens its title, a star on the hero makes the favourites
-// row, and with every server stopped the home still shows the user's rows under the offline message.
+// there, a card of the add-on's catalogue opens its title, a star on the hero or on a title's page
+// (on each surface) makes a card of the favourites row that opens the title and plays it, and with
+// every server stopped the home still shows the user's rows under the offline message.
 TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRowsStay)
 {
     LocalAccountServer account;
