@@ -208,6 +208,7 @@ FocusHeading {
                 posterHeight: row.cardHeight
                 captioned: false
                 litScale: 1.08
+                focusShadow: true
                 tileFocused: tile.focused
                 busy: row.busyId.length > 0 && row.busyId === tile.modelData.id
                 activeFocusOnTab: false

@@ -572,6 +572,13 @@ TEST(HomeScreen, OnTvARowsTitleLightsWithTheFocusAndEachRowsOffsetComesBackWithT
     EXPECT_EQ(poster->size(), QSizeF(150, 225));
     EXPECT_EQ(poster->x() + poster->width(), 190);
     EXPECT_NEAR(poster->scale(), 1.08, 0.001);
+    // It lifts on its shadow; the card beside it does not.
+    for (const auto& [card, lifted] : {std::pair{"tv-card:tv:100", 1.0}, std::pair{"tv-card:movie:101", 0.0}}) {
+        QQuickItem* shadow = child(QString::fromLatin1(card), QStringLiteral("home-card:shadow"));
+        ASSERT_TRUE(shadow) << card;
+        EXPECT_TRUE(shadow->isVisible()) << card;
+        EXPECT_NEAR(shadow->opacity(), lifted, 0.001) << card;
+    }
     // Without a poster: the kind's 40-wide icon, a television for a series, a film otherwise.
     for (const auto& [card, icon] :
          {std::pair{"tv-card:tv:100", "icon.live"}, std::pair{"tv-card:movie:101", "icon.film"}}) {

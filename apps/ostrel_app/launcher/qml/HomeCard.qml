@@ -33,6 +33,7 @@ HomeRowCard {
     property real litScale: 1.04
     // The kind's icon where there is no poster.
     property real placeholderSize: 46
+    property bool focusShadow: false
     // The tag by which the poster flies to the page it opens (empty: it stays).
     property string heroTag
 
@@ -47,6 +48,24 @@ HomeRowCard {
     scrollIntoViewOnFocus: true
     onActivate: card.activated(card.item)
 
+    // Under the poster: the TV's ranked cards lift on a shadow while lit, growing with it.
+    SoftShadow {
+        objectName: "home-card:shadow"
+        visible: card.focusShadow
+        x: poster.x - 1
+        y: poster.y - 1
+        width: poster.width + 2
+        height: poster.height + 2
+        radius: poster.radius + 1
+        color: Qt.rgba(0, 0, 0, 0.6)
+        blur: 26
+        offsetY: 10
+        scale: poster.scale
+        opacity: card.lit ? 1 : 0
+        Behavior on opacity {
+            NumberAnimation { duration: Motion.motionDuration(120); easing.type: Easing.Bezier; easing.bezierCurve: [0, 0, 0.58, 1, 1, 1] }
+        }
+    }
     Rectangle {
         id: poster
         objectName: "home-card:poster"
