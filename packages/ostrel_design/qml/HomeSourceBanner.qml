@@ -30,10 +30,10 @@ Item {
     Item {
         id: frame
         y: 12
-        x: banner.hasAction && !banner.centred ? -8 : 0
+        // Not by anchors: a banner centred while the home loads must come back to the start.
+        x: banner.centred ? (banner.width - frame.width) / 2 : banner.hasAction ? -8 : 0
         width: banner.hasAction ? tile.width : lineRow.width
         height: banner.hasAction ? tile.height : lineRow.height
-        anchors.horizontalCenter: banner.centred ? parent.horizontalCenter : undefined
 
         TvFocusTile {
             id: tile

@@ -2275,6 +2275,36 @@ TEST(HomeScreen, OnAPhoneThePagePulledDownPastItsTopRefreshesTheFeed)
     }
 }
 
+// On a phone without the feed there is no hero: the message stands at the top, start-aligned, and
+// the sources' rows follow it by 8 + 16; under a hero the messages are centred.
+TEST(HomeScreen, OnAPhoneWithoutTheFeedTheMessageStandsStartAlignedAtTheTop)
+{
+    HomeScreenFixture f("mobile", false);
+    ASSERT_TRUE(f.load({420, 860})) << f.harness.errors().toStdString();
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:local-movies") && f.visible("home:offline"); }));
+    f.harness.settle(200);
+    EXPECT_FALSE(f.visible("mobile-hero"));
+    EXPECT_FALSE(f.visible("home:hero-skeleton"));
+    QQuickItem* banners = f.find("home:banners");
+    ASSERT_TRUE(banners);
+    EXPECT_FALSE(banners->property("centred").toBool());
+    QQuickItem* scroll = f.find("home:scroll");
+    const QRectF box = banners->mapRectToItem(scroll, banners->boundingRect());
+    EXPECT_DOUBLE_EQ(box.top(), 0);
+    EXPECT_DOUBLE_EQ(box.left(), 16);
+    QQuickItem* row = f.find("home:row:local-movies");
+    EXPECT_NEAR(row->mapToItem(scroll, {0, 0}).y() - box.bottom(), 8 + 16, 0.01);
+    // Centred while the feed was on its way, the line is back at the start: the dot at 16, the
+    // message 10 after it.
+    QQuickItem* message = nullptr;
+    for (QQuickItem* child : f.find("home:offline")->findChildren<QQuickItem*>())
+        if (child->objectName() == QLatin1String("home-source-banner:message"))
+            message = child;
+    ASSERT_TRUE(message);
+    EXPECT_NEAR(message->mapToItem(scroll, {0, 0}).x(), 16 + 7 + 10, 0.01);
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_no_feed"));
+}
+
 // A rail's heading is its title alone (no count beside it), across the rail less its insets, in
 // up to two lines that end with an ellipsis.
 TEST(HomeScreen, ARailsHeadingIsItsTitleAloneInUpToTwoLines)
