@@ -17,7 +17,8 @@ Column {
     readonly property bool mobile: control.surface === "mobile"
     readonly property bool tv: control.surface === "tv"
     readonly property bool enabledNow: control.model.playEnabled
-    readonly property real fraction: control.model.resumeFraction
+    // Where the film stopped, drawn only on a button that resumes it.
+    readonly property real fraction: control.model.playAction === "play" ? control.model.resumeFraction : -1
     signal openSources()
     // On TV the button takes the keys once, when the page first shows it.
     property bool tookFocus: false
@@ -61,6 +62,7 @@ Column {
         // Resume mark: a bar along the bottom on TV and desktop, a veil over the part not yet
         // watched on mobile.
         Rectangle {
+            objectName: "detail:play-resume-bar"
             visible: control.fraction >= 0 && !control.mobile
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
@@ -76,6 +78,7 @@ Column {
             }
         }
         Rectangle {
+            objectName: "detail:play-resume-veil"
             visible: control.fraction >= 0 && control.mobile
             anchors.right: parent.right
             anchors.top: parent.top

@@ -130,6 +130,8 @@ TEST(DetailsPage, AFilmFoundInThePlaylistPlaysFromItsPageAndResumesWhereItStoppe
         return true;
     }));
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("desktop-resume"));
+    // "Resume" carries the bar of where the film stopped.
+    EXPECT_TRUE(run.visible(QStringLiteral("detail:play-resume-bar")));
 
     ASSERT_TRUE(run.click(QStringLiteral("detail:play")));
     ASSERT_TRUE(run.waitUntil([&] { return run.filmPlays(); })) << run.playerState();
@@ -199,6 +201,67 @@ TEST(DetailsPage, WatchingAWatchedFilmAgainFromTheStartRewindsItsRow)
     EXPECT_EQ(after->generation, before->generation + 1);
     EXPECT_EQ(after->syncState, SyncState::pendingUpsert);
     EXPECT_EQ(after->lastSourceId, watched.sourceId);
+}
+
+// A film left part-way offers "Clear progress": on the phone under "More options", on the
+// desktop as its round button, and both clear at once, with no question; the row is gone and the
+// action with it. A film not finished offers no "Watch again from the start", and a Play that
+// finds no stream shows no resume mark.
+TEST(DetailsPage, OnThePhoneAndTheDesktopClearProgressClearsAtOnce)
+{
+    struct Case {
+        QString surface;
+        QSize size;
+        // What is pressed, in order.
+        QStringList presses;
+        // What shows the action while there is progress.
+        QString offered;
+    };
+    const QList<Case> cases = {
+        {QStringLiteral("mobile"),
+         QSize(412, 860),
+         {QStringLiteral("detail:more-options"), QStringLiteral("detail:more-option:clearProgress")},
+         QStringLiteral("detail:more-options")},
+        {QStringLiteral("desktop"),
+         QSize(1280, 760),
+         {QStringLiteral("detail:clearProgress")},
+         QStringLiteral("detail:clearProgress")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.surface.toStdString());
+        TempDir files;
+        FilmRun run(files,
+                    std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+        const std::shared_ptr<LauncherProgress> progress = run.run.container->read(launcherProgressSource);
+        ASSERT_TRUE(progress && progress->store);
+        ProgressWrite partWay;
+        partWay.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"),
+                                       std::nullopt, std::nullopt};
+        partWay.position = Micros(1'200'000'000);
+        partWay.duration = Micros(5'700'000'000);
+        partWay.snapshot.title = QStringLiteral("Red Over Blue");
+        ostrel::test::waitFor(progress->store->savePlaybackProgress(partWay));
+
+        ASSERT_TRUE(run.openDetails(c.surface, c.size, true)) << qPrintable(run.harness.errors());
+        ASSERT_TRUE(run.waitUntil([&] { return run.visible(c.offered); }));
+        QTest::qWait(1200); // the page's entrance
+        EXPECT_FALSE(run.visible(QStringLiteral("detail:restart"))) << "nothing finished to watch again";
+        // No stream to resume it with: the button that cannot play shows no resume mark.
+        EXPECT_EQ(run.textOf(QStringLiteral("detail:play")), QStringLiteral("No source configured"));
+        EXPECT_FALSE(run.visible(QStringLiteral("detail:play-resume-bar")));
+        EXPECT_FALSE(run.visible(QStringLiteral("detail:play-resume-veil")));
+        for (const QString& press : c.presses) {
+            ASSERT_TRUE(run.waitUntil([&] { return run.visible(press); })) << qPrintable(press);
+            if (press == c.presses.constLast())
+                run.shot(QStringLiteral("DetailsPage"), c.surface + QStringLiteral("-clear-offered"));
+            ASSERT_TRUE(run.click(press)) << qPrintable(press);
+        }
+        EXPECT_FALSE(run.visible(QStringLiteral("detail:clear-dialog"))) << "no question asked";
+        ASSERT_TRUE(run.waitUntil([&] { return !run.visible(c.offered); })) << "the action goes with the row";
+        const std::optional<WatchProgressRecord> after =
+            ostrel::test::waitFor(progress->store->findProgress(partWay.key));
+        EXPECT_TRUE(!after || after->syncState == SyncState::pendingDelete) << "the row is cleared";
+    }
 }
 
 TEST(DetailsPage, OnTvTheActionRowIsWalkedByArrowKeysFromThePlayButton)
