@@ -13,6 +13,7 @@
 #include "home/home_model.h"
 #include "home/tests/home_scene.h"
 #include "http/http_client.h"
+#include "launcher/playback_progress.h"
 #include "preferences/preferences.h"
 #include "scroll_memory.h"
 #include "settings/settings_state.h"
@@ -2303,6 +2304,38 @@ TEST(HomeScreen, OnAPhoneWithoutTheFeedTheMessageStandsStartAlignedAtTheTop)
     ASSERT_TRUE(message);
     EXPECT_NEAR(message->mapToItem(scroll, {0, 0}).x(), 16 + 7 + 10, 0.01);
     f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_no_feed"));
+}
+
+// On a phone a long press on a card to continue takes the title off the row: its progress is
+// gone from the store, and the row with it when it was the last.
+TEST(HomeScreen, OnAPhoneALongPressOnACardToContinueRemovesItsTitle)
+{
+    HomeScreenFixture f("mobile", true);
+    ASSERT_TRUE(f.load({420, 860})) << f.harness.errors().toStdString();
+    f.signIn();
+    const std::shared_ptr<LauncherProgress> progress = f.container->read(launcherProgressSource);
+    ASSERT_TRUE(progress && progress->store);
+    ProgressWrite left;
+    left.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"), std::nullopt,
+                                std::nullopt};
+    left.position = Micros(1'800'000'000);
+    left.duration = Micros(7'200'000'000);
+    left.snapshot.title = QStringLiteral("Left film");
+    left.snapshot.mediaType = QStringLiteral("movie");
+    test::waitFor(progress->store->savePlaybackProgress(left));
+    QMetaObject::invokeMethod(f.find("route:home")->property("home").value<QObject*>(), "refreshHome");
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("continue:603"); }));
+    f.harness.settle(300);
+    QQuickItem* card = f.find("continue:603");
+    const QPoint at = card->mapToScene({card->width() / 3, 30}).toPoint();
+    QTest::mousePress(f.harness.window(), Qt::LeftButton, {}, at);
+    f.harness.settle(1200);
+    QTest::mouseRelease(f.harness.window(), Qt::LeftButton, {}, at);
+    ASSERT_TRUE(f.waitUntil([&] { return !f.visible("home:row:continue"); }));
+    EXPECT_FALSE(test::waitFor(progress->store->findProgress(left.key)).has_value());
+    EXPECT_TRUE(f.visible("home:row:movies"));
+    f.shot(QStringLiteral("home_screen"), QStringLiteral("mobile_continue_removed"));
+    test::waitFor(progress->store->closeDatabase());
 }
 
 // A rail's heading is its title alone (no count beside it), across the rail less its insets, in
