@@ -77,7 +77,10 @@ FocusItemCore {
     }
 
     HoverHandler { id: hover }
-    TapHandler { onTapped: button.activated() }
+    TapHandler {
+        gesturePolicy: TapHandler.ReleaseWithinBounds
+        onTapped: button.activated()
+    }
 
     ToolTip.visible: hover.hovered && button.hasProfile
     ToolTip.delay: 300

@@ -107,7 +107,9 @@ FocusScope {
                 target: null
                 onActiveChanged: if (active && desktop.Window.window) desktop.Window.window.startSystemMove()
             }
+            // Its taps stop here: the page under the bar (the billboard) never takes them too.
             TapHandler {
+                gesturePolicy: TapHandler.ReleaseWithinBounds
                 onDoubleTapped: {
                     const window = desktop.Window.window
                     if (window)
@@ -140,7 +142,10 @@ FocusScope {
                         tone: "light"
                         size: 30
                     }
-                    TapHandler { onTapped: parent.activated() }
+                    TapHandler {
+                        gesturePolicy: TapHandler.ReleaseWithinBounds
+                        onTapped: parent.activated()
+                    }
                 }
 
                 // The pill moves with the destinations: it slides only when the selection (or a
@@ -241,7 +246,10 @@ FocusScope {
                     searchBox.focusField()
                 }
                 HoverHandler { id: searchHover }
-                TapHandler { onTapped: searchButton.activated() }
+                TapHandler {
+                    gesturePolicy: TapHandler.ReleaseWithinBounds
+                    onTapped: searchButton.activated()
+                }
                 Rectangle {
                     anchors.fill: parent
                     radius: 22

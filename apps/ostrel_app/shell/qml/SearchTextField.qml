@@ -82,6 +82,7 @@ Rectangle {
 
     Item {
         id: clear
+        objectName: "shell:search-clear"
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
         width: field.text.length > 0 ? 44 : 12
@@ -95,6 +96,7 @@ Rectangle {
             color: Theme.white70
         }
         TapHandler {
+            gesturePolicy: TapHandler.ReleaseWithinBounds
             enabled: field.text.length > 0
             onTapped: box.shell.clearSearch()
         }

@@ -965,6 +965,56 @@ TEST(DesktopShell, ThePillSitsUnderTheSelectedDestinationAndSlidesToTheNext)
     EXPECT_TRUE(QTest::qWaitFor([&] { return sceneRect(pill) == sceneRect(selected()); }, 2000)) << sceneRect(pill).x();
 }
 
+// The desktop bar stands over the top of the page (the billboard on the home): a click on its
+// controls or its empty parts stops at the bar and never also reaches what lies under it.
+TEST(DesktopShell, AClickOnTheBarStopsThereAndNeverReachesThePageUnderIt)
+{
+    AccountProfile profile;
+    profile.id = QStringLiteral("p1");
+    profile.name = QStringLiteral("Élodie");
+    ShellFixture shell(AppSurface::desktop, {activeProfileState.overrideWithValue(profile)}, QSize(720, 600));
+    ASSERT_TRUE(shell.loaded) << shell.harness.errors().toStdString();
+    // Something that takes taps, over the whole page and under the bar.
+    QQmlComponent component(&shell.harness.engine());
+    component.setData(R"(
+        import QtQuick
+        Item {
+            property int taps: 0
+            anchors.fill: parent
+            z: 1000
+            TapHandler { onTapped: parent.taps++ }
+        })",
+                      QUrl());
+    QQuickItem* page = qobject_cast<QQuickItem*>(component.create());
+    ASSERT_TRUE(page) << component.errorString().toStdString();
+    page->setParentItem(shell.find("page-stack"));
+    const auto clickOn = [&](QPointF at) {
+        QTest::mouseClick(shell.harness.window(), Qt::LeftButton, {}, at.toPoint());
+        shell.harness.settle(50);
+    };
+    const auto centre = [](QQuickItem* item) { return item->mapToScene({item->width() / 2, item->height() / 2}); };
+    clickOn({360, 400});
+    ASSERT_EQ(page->property("taps").toInt(), 1) << "the page takes a click of its own";
+
+    // The folded search opens, its text clears, the wordmark leads home, the bar's empty middle.
+    QQuickItem* button = shell.find("desktop-header:search-button");
+    ASSERT_TRUE(button && button->isVisible());
+    clickOn(centre(button));
+    shell.harness.settle(400);
+    EXPECT_TRUE(shell.find("shell:search-field")->hasActiveFocus());
+    shell.harness.typeText(QStringLiteral("lantern"));
+    shell.harness.settle();
+    QQuickItem* clear = shell.find("shell:search-clear");
+    ASSERT_TRUE(clear);
+    clickOn(centre(clear));
+    EXPECT_EQ(shell.state->property("searchText").toString(), QString());
+    shell.harness.sendKey(Qt::Key_Escape);
+    shell.harness.settle(400);
+    clickOn(centre(shell.find("desktop-header:leading")->childItems().first()));
+    clickOn({360, 8});
+    EXPECT_EQ(page->property("taps").toInt(), 1);
+}
+
 // Both shells' search fields say what a search finds there, in the app's language of the
 // moment: titles and channels, or channels alone on the live page.
 TEST(Shells, TheSearchFieldsHintSaysWhatTheSearchFindsInTheAppsLanguage)
