@@ -111,6 +111,7 @@ Item {
                 font.pixelSize: 15
             }
             Text {
+                objectName: "mobile-hero:rating"
                 visible: metaRow.rated
                 textFormat: Text.PlainText
                 text: metaRow.rated ? L10n.formatRating(hero.item.rating) : ""
@@ -126,6 +127,7 @@ Item {
                 font.pixelSize: 14
             }
             Text {
+                objectName: "mobile-hero:meta"
                 textFormat: Text.PlainText
                 text: metaRow.meta
                 color: Theme.white70

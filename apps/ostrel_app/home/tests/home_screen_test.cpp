@@ -52,6 +52,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <tuple>
 
 using namespace ostrel;
 using test::FakeResponse;
@@ -2095,6 +2096,15 @@ TEST(HomeScreen, OnAPhoneTheHeroIsAPosterInPortraitAndABackdropOnATabletOnItsSid
         ASSERT_TRUE(picture);
         EXPECT_DOUBLE_EQ(picture->property("radius").toDouble(), 14);
         EXPECT_FALSE(first(tile, "home-card:no-poster")->isVisible());
+        // Under the title: the rating in the app's language, then the kind and the year.
+        for (const auto& [language, rating, meta] : {std::tuple{OstrelLocale::en, "7.4", "Series  ·  2024"},
+                                                     std::tuple{OstrelLocale::fr, "7,4", "Série  ·  2024"}}) {
+            AppLanguage::of(f.harness.engine()).setLanguage(language);
+            f.harness.settle(20);
+            EXPECT_EQ(f.find("mobile-hero:rating")->property("text").toString(), QString::fromUtf8(rating));
+            EXPECT_EQ(f.find("mobile-hero:meta")->property("text").toString(), QString::fromUtf8(meta));
+        }
+        AppLanguage::of(f.harness.engine()).setLanguage(OstrelLocale::en);
         f.harness.settle(300);
         f.shot(QStringLiteral("home_screen"),
                QStringLiteral("mobile_hero_%1x%2").arg(c.size.width()).arg(c.size.height()));
