@@ -112,7 +112,8 @@ FocusScope {
         visible: desktop.home.phase === "ready"
         anchors.fill: parent
         contentWidth: width
-        contentHeight: column.height + 56
+        // Each add-on rail is followed by 30, the last one too, then the page's 56.
+        contentHeight: column.height + (desktop.home.addonRows.length > 0 ? 30 : 0) + 56
         clip: true
 
         // A slim bar at the right edge while the page moves or the pointer is on it; its track

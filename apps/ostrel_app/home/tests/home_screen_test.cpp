@@ -1751,6 +1751,15 @@ TEST(HomeScreen, TheDesktopRailsStandInTheirBandsWithPostersAsTheLoadingViewDraw
     }
     f.shot(QStringLiteral("home_screen"), QStringLiteral("desktop_rails"));
 
+    // The add-on's rail comes last, followed by its own 30 and the page's 56.
+    QQuickItem* scroll = f.find("home:scroll");
+    ASSERT_TRUE(f.waitUntil([&] { return f.visible("home:row:addon:a1:movie:top"); }));
+    QQuickItem* addonRail = f.find("home:row:addon:a1:movie:top");
+    f.harness.settle(50);
+    QQuickItem* content = scroll->property("contentItem").value<QQuickItem*>();
+    const double railBottom = addonRail->mapToItem(content, {0, addonRail->height()}).y();
+    EXPECT_NEAR(scroll->property("contentHeight").toDouble() - railBottom, 30 + 56, 0.5);
+
     // The top ten's arrows: none until the pointer is over the rail, then only the forward one
     // at the start; it pages the rail on, and then the back one shows too.
     QQuickItem* rail = f.find("home:row:trending");
