@@ -215,9 +215,19 @@ void SourceListState::takeStored()
     emit changed();
 }
 
+void SourceListState::setListShown(bool shown)
+{
+    if (m_listShown == shown)
+        return;
+    m_listShown = shown;
+    if (isAttached())
+        acknowledgeShown();
+    emit changed();
+}
+
 void SourceListState::acknowledgeShown()
 {
-    if (!m_acknowledger || !read(sourceListState).hasData())
+    if (!m_listShown || !m_acknowledger || !read(sourceListState).hasData())
         return;
     SourceRecordList active;
     for (const SourceRecord& record : m_local) {

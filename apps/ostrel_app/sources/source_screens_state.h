@@ -51,6 +51,9 @@ class SourceListState : public ViewModel {
     // One map per source: id, name, kind, active, subtitle, tvSubtitle.
     Q_PROPERTY(QVariantList rows READ rows NOTIFY changed)
     Q_PROPERTY(bool tv READ tv NOTIFY changed)
+    // Whether the list is on screen: only a list the user sees acknowledges its sources' issues
+    // (not one under a source's pane or page).
+    Q_PROPERTY(bool listShown READ listShown WRITE setListShown NOTIFY changed)
 
 public:
     using ViewModel::ViewModel;
@@ -59,6 +62,8 @@ public:
     QString errorText() const;
     QVariantList rows() const;
     bool tv() const;
+    bool listShown() const { return m_listShown; }
+    void setListShown(bool shown);
 
     Q_INVOKABLE void retry();
     Q_INVOKABLE void setActive(const QString& id, bool active);
@@ -85,6 +90,7 @@ private:
     SourceRecordList m_given;
     std::optional<Subscription> m_surface;
     std::shared_ptr<SourceIssueAcknowledger> m_acknowledger;
+    bool m_listShown = true;
 };
 
 class SourceDetailState : public ViewModel {

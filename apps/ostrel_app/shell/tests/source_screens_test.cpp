@@ -209,6 +209,36 @@ TEST_F(SourceScreensTest, TheListAcknowledgesTheActiveSourcesNeedingAttentionTha
     shot(QStringLiteral("SourcesListMobile"), QStringLiteral("mobile"));
 }
 
+// On the desktop a source open in place of the list: when it fails there (its sync from its own
+// pane), the hidden list does not count the failure as seen; the list shown again does.
+TEST_F(SourceScreensTest, AFailureSeenOnlyOnASourcesPaneIsAcknowledgedWhenTheListShowsAgain)
+{
+    SourceRecord source = sourceRecord(QStringLiteral("a"), QStringLiteral("Alpha"), 0);
+    put(source);
+    ASSERT_TRUE(show("SourceListScreen", QStringLiteral("desktop"))) << harness.errors().toStdString();
+    ASSERT_TRUE(eventually([&] { return item(QStringLiteral("source-row:a")) != nullptr; }));
+    harness.settle();
+    click(QStringLiteral("source-row:a"));
+    ASSERT_TRUE(eventually([&] { return shown(QStringLiteral("source-detail:header")); }));
+
+    source.indexState = SourceIndexState::error;
+    source.lastIndexError = QStringLiteral("NETWORK_ERROR");
+    put(source);
+    container->invalidateState(sourceListState);
+    ASSERT_TRUE(eventually([&] { return container->read(unacknowledgedSourceIssues).size() == 1; }));
+    for (int i = 0; i < 5; ++i) {
+        scheduler.runDue();
+        harness.settle(20);
+    }
+    EXPECT_EQ(container->read(unacknowledgedSourceIssues).size(), 1) << "the list under the pane took it as seen";
+
+    item(QStringLiteral("screen"))->setProperty("selectedSourceId", QString());
+    ASSERT_TRUE(eventually([&] {
+        scheduler.runDue();
+        return container->read(unacknowledgedSourceIssues).empty();
+    }));
+}
+
 TEST_F(SourceScreensTest, ASwitchThatCannotBeStoredShowsTheFloatingNoticeAndFollowsTheStoredState)
 {
     // A catalogue file that cannot be opened: switching a playlist off cannot clear its rows.

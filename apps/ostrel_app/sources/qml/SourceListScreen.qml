@@ -64,6 +64,7 @@ Item {
 
     // A source that is gone (deleted on its own page or elsewhere) closes its pane.
     readonly property SourceListState sources: SourceListState {
+        listShown: page.visible && !detail.active
         onChanged: {
             if (page.selectedSourceId.length === 0 || phase !== "data")
                 return
