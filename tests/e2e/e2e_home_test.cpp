@@ -168,6 +168,56 @@ TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
     }
 }
 
+// The playlist's server goes away and a sync of the source fails: the desktop home then says the
+// source needs a look and its Check leads to the source; the TV rail says it too.
+TEST_F(EndToEnd, ASourceThatFailsToSyncIsNamedOnTheHomeAndTheTvRail)
+{
+    startWithPlaylist();
+    sources->stop();
+    app->click(QStringLiteral("desktop-header:settings"));
+    app->click(QStringLiteral("settings-menu:sources"));
+    app->waitUntil(
+        QStringLiteral("the source is listed"), [&] { return !app->items(QStringLiteral("source-row:")).isEmpty(); },
+        60s);
+    app->click(app->items(QStringLiteral("source-row:")).first().name());
+    app->click(QStringLiteral("source-detail:sync"));
+    app->waitShown(QStringLiteral("source-detail:error-banner"), 90s);
+    app->screenshot(QStringLiteral("sync-failed"));
+    app->click(QStringLiteral("desktop-header:home"));
+    app->waitShown(QStringLiteral("home:source_issue"), 60s);
+    app->waitSettled(QStringLiteral("route:home"));
+    app->screenshot(QStringLiteral("home-desktop-issue"));
+    app->waitText(QStringLiteral("Ma liste · Can't be reached"));
+    app->clickText(QStringLiteral("Check"));
+    app->waitUntil(QStringLiteral("Check opens the source"),
+                   [&] { return app->item(QStringLiteral("source-detail:header")).shown(); });
+    app->screenshot(QStringLiteral("check-opened"));
+    app->quit();
+
+    startOn(*app, QStringLiteral("tv"));
+    app->waitShown(QStringLiteral("rail:source-issue"), 60s);
+    // Into the rail by Left, then down its entries to the source's.
+    QElapsedTimer still;
+    app->waitUntil(QStringLiteral("the keys reach the rail's source entry"), [&] {
+        const QString focused = app->focus().name();
+        if (focused == QLatin1String("rail:source-issue"))
+            return true;
+        if (still.isValid() && still.elapsed() < 500)
+            return false;
+        app->key(focused.startsWith(QLatin1String("rail:")) ? QStringLiteral("Down") : QStringLiteral("Left"));
+        still.start();
+        return false;
+    });
+    app->waitSettled(QStringLiteral("tv-rail"));
+    app->screenshot(QStringLiteral("tv-rail-issue"));
+    app->key(QStringLiteral("Return"));
+    app->waitUntil(QStringLiteral("OK opens the source"),
+                   [&] { return app->item(QStringLiteral("source-detail:header")).shown(); });
+    app->waitSettled(QStringLiteral("source-detail:header"));
+    app->screenshot(QStringLiteral("tv-opened"));
+    app->quit();
+}
+
 // A signed-in user with a playlist of films and an add-on: the home of each surface shows them, a
 // film's card plays it, one left part-way comes back under "Continue watching" and resumes from
 // there, a card of the add-on's catalogue opens its title, a star on the hero or on a title's page
