@@ -168,8 +168,8 @@ TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
     }
 }
 
-// The playlist's server goes away and a sync of the source fails: the desktop home then says the
-// source needs a look and its Check leads to the source; the TV rail says it too.
+// The playlist's server goes away and a sync of the source fails: the desktop and phone homes then
+// say the source needs a look and their Check leads to the source; the TV rail says it too.
 TEST_F(EndToEnd, ASourceThatFailsToSyncIsNamedOnTheHomeAndTheTvRail)
 {
     startWithPlaylist();
@@ -215,6 +215,17 @@ TEST_F(EndToEnd, ASourceThatFailsToSyncIsNamedOnTheHomeAndTheTvRail)
                    [&] { return app->item(QStringLiteral("source-detail:header")).shown(); });
     app->waitSettled(QStringLiteral("source-detail:header"));
     app->screenshot(QStringLiteral("tv-opened"));
+    app->quit();
+
+    // The phone's home says it under its hero, and a tap on Check opens the source too.
+    startOn(*app, QStringLiteral("mobile"));
+    app->waitShown(QStringLiteral("home:source_issue"), 60s);
+    app->waitText(QStringLiteral("Ma liste · Can't be reached"));
+    app->waitSettled(QStringLiteral("route:home"));
+    app->screenshot(QStringLiteral("home-mobile-issue"));
+    app->clickText(QStringLiteral("Check"));
+    app->waitUntil(QStringLiteral("Check opens the source on the phone"),
+                   [&] { return app->item(QStringLiteral("source-detail:header")).shown(); });
     app->quit();
 }
 
