@@ -51,6 +51,19 @@ Column {
         // The theme's label in bold: setting only `font.bold` would drop the label's size.
         font: Qt.font({ family: Theme.label1.font.family, pixelSize: Theme.label1.font.pixelSize, bold: true })
         onClicked: if (control.enabledNow) control.model.play()
+        // On TV and desktop the pill's colours and width follow the search over 220 ms.
+        Behavior on fill {
+            enabled: !control.mobile
+            ColorAnimation { duration: Motion.motionDuration(220) }
+        }
+        Behavior on foreground {
+            enabled: !control.mobile
+            ColorAnimation { duration: Motion.motionDuration(220) }
+        }
+        Behavior on width {
+            enabled: !control.mobile
+            NumberAnimation { duration: Motion.motionDuration(220); easing.type: Easing.OutCubic }
+        }
         onVisibleChanged: {
             if (visible && control.tv && !control.tookFocus) {
                 control.tookFocus = true
