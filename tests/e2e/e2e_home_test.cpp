@@ -134,6 +134,25 @@ void walkDesktopRails(E2eApp& app)
     app.screenshot(QStringLiteral("home-desktop-back"));
 }
 
+// The phone's home scrolled, left for Live by its bottom bar and come back to by Home, stands
+// where the user left it.
+void walkPhoneTabs(E2eApp& app)
+{
+    const QString rail = QStringLiteral("home:row:trending");
+    const double start = app.item(rail).rect().top();
+    app.wheel(QStringLiteral("home:scroll"), 1);
+    app.waitSettled(rail);
+    const double top = app.item(rail).rect().top();
+    EXPECT_LT(top, start - 20);
+    app.click(QStringLiteral("mobile-nav-item-/live"));
+    app.waitShown(QStringLiteral("route:live"), 60s);
+    app.click(QStringLiteral("mobile-nav-item-/home"));
+    app.waitShown(rail, 60s);
+    app.waitSettled(QStringLiteral("route:home"));
+    EXPECT_NEAR(app.item(rail).rect().top(), top, 1);
+    app.screenshot(QStringLiteral("home-mobile-back"));
+}
+
 TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
 {
     LocalAccountServer account;
@@ -150,6 +169,8 @@ TEST_F(EndToEnd, TheDesktopAndPhoneHomesShowTheFeedAndACardOpensItsPage)
         app->screenshot(QStringLiteral("home-%1").arg(QString::fromLatin1(surface)));
         if (QLatin1String(surface) == QLatin1String("desktop"))
             walkDesktopRails(*app);
+        else
+            walkPhoneTabs(*app);
         QList<E2eItem> cards = app->items(QStringLiteral("home-card:movie:"));
         cards.erase(std::remove_if(cards.begin(), cards.end(), [](const E2eItem& card) { return !card.shown(); }),
                     cards.end());

@@ -34,10 +34,18 @@ Item {
     clip: true
 
     Loader {
+        id: placeholderLoader
         objectName: "artwork:placeholder"
         anchors.fill: parent
         active: image.status === ArtworkImageItem.Loading || image.status === ArtworkImageItem.Null
         sourceComponent: artwork.placeholder
+    }
+    // A placeholder with corners of its own takes the picture's.
+    Binding {
+        target: placeholderLoader.item
+        property: "radius"
+        value: artwork.radius
+        when: artwork.radius > 0 && placeholderLoader.item !== null && ("radius" in placeholderLoader.item)
     }
     Loader {
         objectName: "artwork:error"

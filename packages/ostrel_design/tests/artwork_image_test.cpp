@@ -154,6 +154,30 @@ TEST_F(Artwork, ShowsThePlaceholderThenTheImageAndHitsTheCacheNextTime)
     EXPECT_EQ(server.requestCount("/poster.png"), 1);
 }
 
+// With corners, the placeholder while it loads and then the picture both take them.
+TEST_F(Artwork, ARoundedPictureRoundsItsPlaceholderAndItsCorners)
+{
+    h.context().theme()->setReduceMotion(true);
+    load(server.url("/poster.png").toString());
+    QQuickItem* first = h.qml.find("first");
+    ASSERT_NE(first, nullptr);
+    first->setProperty("radius", 14);
+    h.qml.settle();
+    ASSERT_EQ(statusOf("first"), ArtworkImageItem::Loading);
+    QObject* placeholder =
+        test::QmlHarness::findVisual(first, QStringLiteral("artwork:placeholder"))->property("item").value<QObject*>();
+    ASSERT_NE(placeholder, nullptr);
+    EXPECT_DOUBLE_EQ(placeholder->property("radius").toDouble(), 14);
+    ASSERT_TRUE(server.waitForHeld("poster"));
+    server.release("poster");
+    ASSERT_TRUE(waitStatus("first", ArtworkImageItem::Ready));
+    h.advance(200ms);
+    const QImage frame = h.render();
+    EXPECT_EQ(frame.pixelColor(100, 150), QColor(0, 200, 0));
+    EXPECT_NE(frame.pixelColor(1, 1), QColor(0, 200, 0));
+    EXPECT_NE(frame.pixelColor(198, 298), QColor(0, 200, 0));
+}
+
 TEST_F(Artwork, AFailedLoadShowsTheErrorLook)
 {
     load(server.url("/missing.png").toString());

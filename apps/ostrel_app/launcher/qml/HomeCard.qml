@@ -1,7 +1,6 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-pragma ComponentBehavior: Bound
 import QtQuick
 import Ostrel.Core
 import Ostrel.Design
@@ -110,11 +109,6 @@ HomeRowCard {
             // The picture keeps the tile's rounded corners.
             radius: poster.radius
             fadeDuration: 120
-            placeholder: roundedPlaceholder
-        }
-        Component {
-            id: roundedPlaceholder
-            ArtworkPlaceholder { radius: poster.radius }
         }
         // Inside the poster's edge: the rail's list and the TV tile clip what lies outside it.
         FocusRing {
