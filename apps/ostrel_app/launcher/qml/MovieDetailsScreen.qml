@@ -152,6 +152,7 @@ FocusScope {
         details: page.details
         onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         surface: page.surface
+        safeBottom: page.route.page ? (page.route.page.safeBottom || 0) : 0
     }
     TvSourcesScreen {
         id: tvSources

@@ -28,6 +28,8 @@ FocusScope {
     readonly property real minimumFraction: 0.3
     readonly property real maximumFraction: 0.92
     property real fraction: sheet.initialFraction
+    // The system's bottom inset: the phone's list ends 24 above it.
+    property real safeBottom: 0
     // Where the keys go back to once the sheet closes.
     property Item returnFocus: null
     // The no-stream panel's action leads elsewhere (a source's settings).
@@ -176,9 +178,9 @@ FocusScope {
                 model: sheet.model
                 opened: sheet.opened
                 surface: sheet.surface
-                // On the phone the list takes the sheet's room left, above the bottom's 24.
+                // On the phone the list takes the sheet's room left, 24 above the inset.
                 fillRoom: sheet.mobile
-                listRoom: sheet.mobile ? card.height - column.y - choice.y - 24
+                listRoom: sheet.mobile ? card.height - column.y - choice.y - 24 - sheet.safeBottom
                                        : sheet.height * 0.82 - 2 * column.y - choice.y - choice.list.y
                 onPicked: function(index) {
                     sheet.close()

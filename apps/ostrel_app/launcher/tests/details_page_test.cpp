@@ -1485,6 +1485,19 @@ TEST(DetailsPage, OnMobileTheWhereToWatchSheetDragsAndItsTapsStayOnIt)
     open();
     EXPECT_NEAR(cardHeight(), 0.6 * size.height(), 1);
     run.shot(QStringLiteral("DetailsPage"), QStringLiteral("mobile-sheet"));
+    // The list ends 24 above the sheet's foot, and the system's bottom inset above that.
+    QQuickItem* list = run.harness.find<QQuickItem>(QStringLiteral("detail:where-to-watch-list"));
+    QQuickItem* sheetCard = run.harness.find<QQuickItem>(QStringLiteral("detail:where-to-watch-card"));
+    ASSERT_TRUE(sheet && list && sheetCard);
+    const auto listFoot = [&] {
+        return sheetCard->mapToScene(QPointF(0, sheetCard->height())).y() -
+               list->mapToScene(QPointF(0, list->height())).y();
+    };
+    EXPECT_NEAR(listFoot(), 24, 0.5);
+    sheet->setProperty("safeBottom", 34);
+    run.harness.settle();
+    EXPECT_NEAR(listFoot(), 24 + 34, 0.5);
+    sheet->setProperty("safeBottom", 0);
     // Dragged up past its top bound, then down past its bottom one.
     dragHandle(-600);
     EXPECT_NEAR(cardHeight(), 0.92 * size.height(), 1);
