@@ -203,6 +203,49 @@ TEST(DetailsPage, WatchingAWatchedFilmAgainFromTheStartRewindsItsRow)
     EXPECT_EQ(after->lastSourceId, watched.sourceId);
 }
 
+// On TV a watched film's row reads Play, "Where to watch", the favourite, "Watch again from the
+// start" and "Clear progress", walked by Right in that order; OK on the restart rewinds the film,
+// which is then part-way at its start: the restart goes and "Clear progress" stays.
+TEST(DetailsPage, OnTvAWatchedFilmIsWatchedAgainFromTheStartByTheRemote)
+{
+    TempDir files;
+    FilmRun run(files, std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    const std::shared_ptr<LauncherProgress> progress = run.run.container->read(launcherProgressSource);
+    ASSERT_TRUE(progress && progress->store);
+    ProgressWrite watched;
+    watched.completed = true;
+    watched.key = WatchProgressKey{QStringLiteral("tmdb"), QStringLiteral("movie"), QStringLiteral("603"), std::nullopt,
+                                   std::nullopt};
+    watched.position = Micros(5'600'000'000);
+    watched.duration = Micros(5'700'000'000);
+    watched.snapshot.title = QStringLiteral("Red Over Blue");
+    ostrel::test::waitFor(progress->store->savePlaybackProgress(watched));
+
+    AppLanguage::of(run.harness.engine()).setLanguage(OstrelLocale::fr);
+    ASSERT_TRUE(run.openDetails(QStringLiteral("tv"), QSize(1280, 720), true)) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("detail:restart")); }));
+    ASSERT_TRUE(run.waitUntil([&] { return run.focused(QStringLiteral("detail:play")); }));
+    QTest::qWait(1100); // the page's entrance
+    const QStringList order = {QStringLiteral("detail:sources"), QStringLiteral("detail:favorite"),
+                               QStringLiteral("detail:restart"), QStringLiteral("detail:clearProgress")};
+    for (const QString& next : order) {
+        run.harness.sendKey(Qt::Key_Right);
+        EXPECT_TRUE(run.focused(next)) << qPrintable(next);
+    }
+    EXPECT_EQ(run.textOf(QStringLiteral("detail:restart")), QStringLiteral("Revoir depuis le début"));
+    EXPECT_EQ(run.textOf(QStringLiteral("detail:clearProgress")), QStringLiteral("Effacer la progression"));
+    run.harness.sendKey(Qt::Key_Left);
+    ASSERT_TRUE(run.focused(QStringLiteral("detail:restart")));
+    run.shot(QStringLiteral("DetailsPage"), QStringLiteral("tv-watched"));
+    run.harness.sendKey(Qt::Key_Return);
+    ASSERT_TRUE(run.waitUntil([&] { return !run.visible(QStringLiteral("detail:restart")); }));
+    EXPECT_TRUE(run.visible(QStringLiteral("detail:clearProgress"))) << "the rewound row is still progress";
+    const std::optional<WatchProgressRecord> after = ostrel::test::waitFor(progress->store->findProgress(watched.key));
+    ASSERT_TRUE(after);
+    EXPECT_FALSE(after->completed);
+    EXPECT_EQ(after->position, Micros(0));
+}
+
 // A film left part-way offers "Clear progress": on the phone under "More options", on the
 // desktop as its round button, and both clear at once, with no question; the row is gone and the
 // action with it. A film not finished offers no "Watch again from the start", and a Play that
