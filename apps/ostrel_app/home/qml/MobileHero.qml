@@ -103,12 +103,14 @@ Item {
             anchors.horizontalCenter: parent.horizontalCenter
             visible: metaRow.rated || metaRow.meta.length > 0
             spacing: 3
-            Text {
+            Icon {
+                objectName: "mobile-hero:star"
                 visible: metaRow.rated
-                textFormat: Text.PlainText
-                text: "★"
+                anchors.verticalCenter: parent.verticalCenter
+                width: 15
+                height: 15
+                name: "icon.star"
                 color: "#FFB300"
-                font.pixelSize: 15
             }
             Text {
                 objectName: "mobile-hero:rating"

@@ -2105,7 +2105,12 @@ TEST(HomeScreen, OnAPhoneTheHeroIsAPosterInPortraitAndABackdropOnATabletOnItsSid
         ASSERT_TRUE(picture);
         EXPECT_DOUBLE_EQ(picture->property("radius").toDouble(), 14);
         EXPECT_FALSE(first(tile, "home-card:no-poster")->isVisible());
-        // Under the title: the rating in the app's language, then the kind and the year.
+        // Under the title: an amber star, the rating in the app's language, then the kind and the year.
+        QQuickItem* star = f.find("mobile-hero:star");
+        ASSERT_TRUE(star);
+        EXPECT_TRUE(star->isVisible() && star->property("valid").toBool());
+        EXPECT_EQ(star->size(), QSizeF(15, 15));
+        EXPECT_EQ(star->property("color").value<QColor>(), QColor(0xFF, 0xB3, 0x00));
         for (const auto& [language, rating, meta] : {std::tuple{OstrelLocale::en, "7.4", "Series  ·  2024"},
                                                      std::tuple{OstrelLocale::fr, "7,4", "Série  ·  2024"}}) {
             AppLanguage::of(f.harness.engine()).setLanguage(language);
