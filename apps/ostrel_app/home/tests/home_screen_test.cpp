@@ -976,9 +976,22 @@ TEST(HomeScreen, TheBillboardsCopyRisesInElementByElementAndCrossFadesToTheNextT
         }
         f.harness.settle(100);
         f.shot(shots, prefix + QStringLiteral("entrance_end"));
-        // Off the billboard, it moves on by itself, with reduced motion too.
+        // Off the billboard, it moves on by itself, with reduced motion too. The pointer crosses
+        // its lower edge on the way, as a user's does, so the billboard sees it leave.
+        QTest::mouseMove(f.harness.window(), QPoint(700, 600));
+        f.harness.settle(20);
         QTest::mouseMove(f.harness.window(), QPoint(700, 880));
-        EXPECT_TRUE(f.waitUntil([&] { return billboardStateOf(hero)->property("progress").toDouble() > 0; }));
+        EXPECT_TRUE(f.waitUntil([&] { return !hero->property("hovered").toBool(); }));
+        EXPECT_TRUE(f.waitUntil([&] { return billboardStateOf(hero)->property("progress").toDouble() > 0; }))
+            << "hovered " << hero->property("hovered").toBool() << ", focused " << hero->property("focused").toBool()
+            << ", paused " << hero->property("paused").toBool() << ", visible " << hero->isVisible() << ", count "
+            << hero->property("count").toInt() << ", advancing " << hero->property("shouldAdvance").toBool()
+            << ", bottom " << hero->mapToScene({0, hero->height()}).y() << ", timer "
+            << billboardStateOf(hero)->property("advanceTimer").value<QObject*>()->property("running").toBool()
+            << ", focus on "
+            << (f.harness.window()->activeFocusItem()
+                    ? f.harness.window()->activeFocusItem()->objectName().toStdString()
+                    : std::string("nothing"));
 
         // The next title, as a pager dot asks: both copies show while they cross, the new one
         // nearer its place the more it has faded in, the old one further right the more it has faded out.
