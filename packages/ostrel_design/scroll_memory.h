@@ -26,10 +26,14 @@ public:
     // 0 for a key never stored.
     Q_INVOKABLE double offset(const QString& key) const { return m_offsets.value(key, 0.0); }
     Q_INVOKABLE void store(const QString& key, double offset) { m_offsets.insert(key, offset); }
+    void clear() { m_offsets.clear(); }
 
 private:
     ScrollMemory() = default;
     QHash<QString, double> m_offsets;
 };
+
+// Another profile's pages open at their start, not where the previous profile left them.
+inline void clearRememberedScrollOffsets() { ScrollMemory::instance().clear(); }
 
 } // namespace ostrel

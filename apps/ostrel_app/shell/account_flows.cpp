@@ -22,6 +22,7 @@
 #include "launcher/playback_progress.h"
 #include "playback/playback_leases.h"
 #include "preferences/preferences.h"
+#include "scroll_memory.h"
 #include "settings/local_settings_store.h"
 #include "settings/settings_state.h"
 #include "settings/settings_updates.h"
@@ -198,6 +199,7 @@ QCoro::Task<ProfileSnapshot> selectOnServer(std::shared_ptr<ApiClient> client, Q
 void applySelectedProfile(StateContainer& container, const ProfileSnapshot& snapshot)
 {
     container.notifier(activeProfileState).setState(snapshot.profile);
+    clearRememberedScrollOffsets();
     const std::optional<QString> userId = container.read(signedInAccountId);
     if (userId && !userId->isEmpty()) {
         if (Preferences* preferences = container.read(preferencesAccess))

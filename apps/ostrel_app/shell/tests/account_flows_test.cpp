@@ -20,6 +20,7 @@
 #include "http/http_client.h"
 #include "playback/playback_leases.h"
 #include "preferences/preferences.h"
+#include "scroll_memory.h"
 #include "secure_store/memory_secure_store.h"
 #include "settings/settings_state.h"
 #include "shell/startup_profile_sync.h"
@@ -132,11 +133,15 @@ protected:
                                                 QStringLiteral("long enough")));
         ASSERT_TRUE(container->read(accountSessionState));
         const QString kids = createProfile(QStringLiteral("Kids"), QStringLiteral("1234"));
+        // Where the previous profile left its home stays through a refused selection only.
+        ScrollMemory::instance().store(QStringLiteral("tab:home"), 700);
         EXPECT_THROW(test::waitFor(selectProfileAndSync(container.get(), kids, QStringLiteral("0000"))),
                      OstrelApiException);
         EXPECT_FALSE(container->read(activeProfileState));
+        EXPECT_EQ(ScrollMemory::instance().offset(QStringLiteral("tab:home")), 700);
         test::waitFor(selectProfileAndSync(container.get(), kids, QStringLiteral(" 1234 ")));
         ASSERT_TRUE(container->read(activeProfileState));
+        EXPECT_EQ(ScrollMemory::instance().offset(QStringLiteral("tab:home")), 0);
         EXPECT_EQ(container->read(activeProfileState)->id, kids);
         EXPECT_EQ(preferences.readText(QStringLiteral("account.last_profile.") + userId()), kids);
         ASSERT_TRUE(waitUntil(
