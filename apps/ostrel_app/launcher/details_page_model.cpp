@@ -281,44 +281,19 @@ QString DetailsPageModel::playLabel() const
 
 QString DetailsPageModel::playCaption() const
 {
-    if (const std::optional<PlaybackCandidate> first = firstCandidate(m_ranked)) {
-        QStringList parts{first->sourceName};
-        if (first->qualityLabel && !first->qualityLabel->isEmpty())
-            parts.append(*first->qualityLabel);
-        return parts.join(QStringLiteral(" \u00b7 "));
-    }
-    if (playAction() == QStringLiteral("search"))
-        return text(l10nOf(this), "Not found automatically.", "Pas trouvé automatiquement.");
-    return {};
+    return playCaptionOf(l10nOf(this), m_ranked, playAction() == QStringLiteral("search"));
 }
 
 QString DetailsPageModel::sourceLine() const
 {
-    const SourceSearchState state = sourceSearchStateOf(m_ranked, playBusy());
-    switch (state.kind) {
-    case SourceLineKind::resolved: {
-        QString line = state.sourceName.value_or(QString());
-        if (state.quality && !state.quality->isEmpty())
-            line += QStringLiteral(" \u00b7 ") + *state.quality;
-        return line;
-    }
-    case SourceLineKind::searching:
-        return buildSourceSearchProgress(l10nOf(this), m_discovery);
-    case SourceLineKind::empty:
-        break;
-    }
-    return {};
+    return sourceLineOf(l10nOf(this), sourceSearchStateOf(m_ranked, playBusy()), m_discovery);
 }
 
 QString DetailsPageModel::sourcesProgress() const { return buildSourceSearchProgress(l10nOf(this), m_discovery); }
 
 QString DetailsPageModel::sourceLineCount() const
 {
-    const SourceSearchState state = sourceSearchStateOf(m_ranked, playBusy());
-    // "sources" in both languages.
-    if (state.kind != SourceLineKind::resolved || state.count < 2)
-        return {};
-    return QString::number(state.count) + QStringLiteral(" sources");
+    return sourceLineCountOf(sourceSearchStateOf(m_ranked, playBusy()));
 }
 
 bool DetailsPageModel::sourceLineBusy() const

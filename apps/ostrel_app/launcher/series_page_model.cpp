@@ -451,42 +451,17 @@ bool SeriesPageModel::playBusy() const
 
 QString SeriesPageModel::playCaption() const
 {
-    if (const std::optional<PlaybackCandidate> first = firstCandidate(m_playRanked)) {
-        QStringList parts{first->sourceName};
-        if (first->qualityLabel && !first->qualityLabel->isEmpty())
-            parts.append(*first->qualityLabel);
-        return parts.join(QStringLiteral(" \u00b7 "));
-    }
-    if (playAction() == QStringLiteral("search"))
-        return text(l10nOf(this), "Not found automatically.", "Pas trouvé automatiquement.");
-    return {};
+    return playCaptionOf(l10nOf(this), m_playRanked, playAction() == QStringLiteral("search"));
 }
 
 QString SeriesPageModel::sourceLine() const
 {
-    const SourceSearchState state = sourceSearchStateOf(m_playRanked, playBusy());
-    switch (state.kind) {
-    case SourceLineKind::resolved: {
-        QString line = state.sourceName.value_or(QString());
-        if (state.quality && !state.quality->isEmpty())
-            line += QStringLiteral(" \u00b7 ") + *state.quality;
-        return line;
-    }
-    case SourceLineKind::searching:
-        return buildSourceSearchProgress(l10nOf(this), m_playStep);
-    case SourceLineKind::empty:
-        break;
-    }
-    return {};
+    return sourceLineOf(l10nOf(this), sourceSearchStateOf(m_playRanked, playBusy()), m_playStep);
 }
 
 QString SeriesPageModel::sourceLineCount() const
 {
-    const SourceSearchState state = sourceSearchStateOf(m_playRanked, playBusy());
-    // "sources" in both languages.
-    if (state.kind != SourceLineKind::resolved || state.count < 2)
-        return {};
-    return QString::number(state.count) + QStringLiteral(" sources");
+    return sourceLineCountOf(sourceSearchStateOf(m_playRanked, playBusy()));
 }
 
 bool SeriesPageModel::sourceLineBusy() const

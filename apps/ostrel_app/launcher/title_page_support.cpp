@@ -124,6 +124,45 @@ SourceSearchState sourceSearchStateOf(const RankedCandidates& ranked, bool searc
     return {SourceLineKind::resolved, first->sourceName, first->qualityLabel, int(ranked.candidates.size())};
 }
 
+QString sourceLineOf(const OstrelL10n& l10n, const SourceSearchState& state,
+                     const std::optional<StreamDiscoveryResult>& step)
+{
+    switch (state.kind) {
+    case SourceLineKind::resolved: {
+        QString line = state.sourceName.value_or(QString());
+        if (state.quality && !state.quality->isEmpty())
+            line += QStringLiteral(" \u00b7 ") + *state.quality;
+        return line;
+    }
+    case SourceLineKind::searching:
+        return buildSourceSearchProgress(l10n, step);
+    case SourceLineKind::empty:
+        break;
+    }
+    return {};
+}
+
+QString sourceLineCountOf(const SourceSearchState& state)
+{
+    // "sources" in both languages.
+    if (state.kind != SourceLineKind::resolved || state.count < 2)
+        return {};
+    return QString::number(state.count) + QStringLiteral(" sources");
+}
+
+QString playCaptionOf(const OstrelL10n& l10n, const RankedCandidates& ranked, bool offersSearch)
+{
+    if (const std::optional<PlaybackCandidate> first = firstCandidate(ranked)) {
+        QStringList parts{first->sourceName};
+        if (first->qualityLabel && !first->qualityLabel->isEmpty())
+            parts.append(*first->qualityLabel);
+        return parts.join(QStringLiteral(" \u00b7 "));
+    }
+    if (offersSearch)
+        return l10n.text(QStringLiteral("Not found automatically."), QString::fromUtf8("Pas trouvé automatiquement."));
+    return {};
+}
+
 QVariantMap noStreamPreset(StateContainer& container, const OstrelL10n& l10n)
 {
     const AsyncValue<SourceRecordList> sources = container.read(sourceListState);

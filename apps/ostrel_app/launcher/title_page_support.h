@@ -83,6 +83,15 @@ struct SourceSearchState {
     int count = 0;
 };
 SourceSearchState sourceSearchStateOf(const RankedCandidates& ranked, bool searching);
+// The phone's source line: the first stream's source and quality once ranked, the search's
+// progress while it runs, else nothing.
+QString sourceLineOf(const OstrelL10n& l10n, const SourceSearchState& state,
+                     const std::optional<StreamDiscoveryResult>& step);
+// "<n> sources" beside that line, from two streams on.
+QString sourceLineCountOf(const SourceSearchState& state);
+// The caption under Play: the first stream's source and quality, else, when Play offers to
+// search the user's sources, "Not found automatically.".
+QString playCaptionOf(const OstrelL10n& l10n, const RankedCandidates& ranked, bool offersSearch);
 
 // The no-stream panel of "Where to watch" for the sources of the moment, as a state panel's
 // preset: its action carries its key and focus, and `actionLocation` says where it leads
