@@ -30,7 +30,6 @@ FocusScope {
     readonly property var hero: page.route.hero || ({})
     readonly property string backdrop: (page.hero.image || "").length > 0 ? page.hero.image : page.series.backdrop
     readonly property real margin: page.mobile ? DetailsMetrics.detailsSidePadding(width) : page.tv ? 30 : (width >= 1600 ? 64 : width >= 1200 ? 52 : 32)
-    property string noticeText
 
     readonly property SeriesPageModel series: SeriesPageModel {
         contentId: page.route.id || ""
@@ -38,11 +37,13 @@ FocusScope {
         initialSeason: page.route.season || 0
         surface: page.surface
         onOpenPlayer: if (page.navigator) page.navigator.push("/player")
-        onNotice: function(text) {
-            page.noticeText = text
-            noticeTimer.restart()
+        onNotice: function(text, actionLabel, actionLocation) {
+            ScreenHelpers.showStatusNotice(page, text, actionLabel, actionLocation.length === 0 ? null : () => {
+                if (page.navigator)
+                    page.navigator.goOrPushShellRoute(actionLocation)
+            }, "detail:sign-in")
         }
-        onPlayFailed: function(title, text) { page.noticeText = title + " · " + text; noticeTimer.restart() }
+        onPlayFailed: function(title, text) { ScreenHelpers.showStatusNotice(page, title + " · " + text) }
         onSourcesOpened: page.tv ? page.showTvSourcesScreen() : page.openEpisodeSourcesSheet()
         onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
     }
@@ -515,22 +516,5 @@ FocusScope {
         onOpenLocation: function(location) { if (page.navigator) page.navigator.goOrPushShellRoute(location) }
         subtitle: page.series.sourcesSubtitle
         image: page.series.sourcesStill
-    }
-
-    NoticeBanner {
-        objectName: "series:notice"
-        visible: page.noticeText.length > 0
-        width: Math.min(parent.width - 32, 560)
-        anchors.horizontalCenter: parent.horizontalCenter
-        anchors.bottom: parent.bottom
-        anchors.bottomMargin: 32
-        z: 25
-        message: page.noticeText
-        icon: "icon.info"
-    }
-    Timer {
-        id: noticeTimer
-        interval: 4000
-        onTriggered: page.noticeText = ""
     }
 }

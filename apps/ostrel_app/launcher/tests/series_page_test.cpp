@@ -4,6 +4,7 @@
 // A series' details page in a window, on the metadata the makers' server answers and a real
 // search index: the seasons and episodes, the play control aimed at the episode to watch next,
 // the episode played by the real player, and its watched mark and progress cleared again.
+#include "account/account_session.h"
 #include "addons/stream_discovery.h"
 #include "addons/tests/fake_stream_discovery_environment.h"
 #include "core/app_toasts.h"
@@ -249,6 +250,8 @@ Item {
         onLoaded: { item.route = { navigator: root.navigator }; forceActiveFocus() }
     }
     ModalRouteLayer { anchors.fill: parent; z: 4 }
+    // The notices of the page, as the app's root shows them.
+    StatusNotice { anchors.fill: parent }
 })",
                               {{QStringLiteral("surface"), surface}, {QStringLiteral("themed"), themed}}, size))
             return false;
@@ -371,7 +374,8 @@ Item {
     }
     QString notice()
     {
-        return harness.find<QQuickItem>(QStringLiteral("series:notice"))->property("message").toString();
+        QQuickItem* text = harness.find<QQuickItem>(QStringLiteral("status-notice:text"));
+        return text && text->isVisible() ? text->property("text").toString() : QString();
     }
     // Opens the options of the episode card by its control and picks one.
     bool chooseOption(int episode, const QString& option)
@@ -535,6 +539,25 @@ TEST(SeriesPage, EpisodeOptionsMarkTheSeasonAndWhereToWatchPlaysTheStreamPicked)
     ASSERT_TRUE(run.waitUntil([&] { return run.playingEpisode() == 2; })) << run.playerState();
     EXPECT_EQ(run.screen->player()->currentRequest().url, QUrl::fromLocalFile(second).toString());
     run.leavePlayer();
+}
+
+// Signed out, an episode's marks ask to sign in through the app's notice, whose action opens the account.
+TEST(SeriesPage, SignedOutAnEpisodesMarkAsksToSignInAndTheNoticeOpensTheAccount)
+{
+    TempDir files;
+    SeriesRun run(files,
+                  std::make_shared<SourceSearchIndexStore>(SourceSearchIndexStore::fixedDirectory(files.path())));
+    run.run.container->notifier(accountSessionState).setSession(std::nullopt);
+    ASSERT_TRUE(run.openSeries(QStringLiteral("desktop"), QSize(1280, 1100))) << qPrintable(run.harness.errors());
+    ASSERT_TRUE(run.waitUntil([&] { return run.visible(QStringLiteral("episode:s1e1")); }));
+    run.series()->runEpisodeOption(0, QStringLiteral("toggleWatched"));
+    ASSERT_TRUE(run.waitUntil([&] { return run.notice() == QStringLiteral("Sign in to keep a list of your own."); }))
+        << run.notice().toStdString();
+    EXPECT_EQ(run.textOf(QStringLiteral("status-notice:action")), QStringLiteral("Log in"));
+    EXPECT_FALSE(run.visible(QStringLiteral("episode-watched:1")));
+    ASSERT_TRUE(run.click(QStringLiteral("status-notice:action")));
+    EXPECT_EQ(run.harness.root()->property("opened").toString(), QStringLiteral("/settings/account"));
+    EXPECT_FALSE(run.visible(QStringLiteral("status-notice:card")));
 }
 
 TEST(SeriesPage, OnAPhoneTheBodyFollowsTheHeaderAndAnEpisodesSourcesShowItsCode)
