@@ -339,6 +339,9 @@ std::optional<qreal> verticalRevealTarget(QQuickItem* list, QQuickItem* node, qr
             return std::nullopt;
         return target;
     }
+    // A page read with the pointer (the desktop's) moves only for an item it cuts.
+    if (list->property("revealsCutItemsOnly").toBool() && top >= 0 && top + height <= viewport)
+        return std::nullopt;
     // Otherwise the item's centre goes to 45 % of the viewport unless it sits comfortably.
     const qreal margin = std::max<qreal>(0.18 * viewport, 16);
     if (top >= margin && top + height <= 0.75 * viewport)

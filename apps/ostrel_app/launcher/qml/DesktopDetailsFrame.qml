@@ -39,6 +39,8 @@ Item {
         contentWidth: width
         contentHeight: desktopColumn.implicitHeight + 64
         boundsBehavior: Flickable.StopAtBounds
+        // Play takes the keys as the page comes in: that alone must not scroll the hero away.
+        readonly property bool revealsCutItemsOnly: true
 
         Column {
             id: desktopColumn

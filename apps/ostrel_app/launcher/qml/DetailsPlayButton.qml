@@ -20,7 +20,7 @@ Column {
     // Where the film stopped, drawn only on a button that resumes it.
     readonly property real fraction: control.model.playAction === "play" ? control.model.resumeFraction : -1
     signal openSources()
-    // On TV the button takes the keys once, when the page first shows it.
+    // On TV and the desktop the button takes the keys once, when the page first shows it.
     property bool tookFocus: false
 
     spacing: 8
@@ -65,7 +65,7 @@ Column {
             NumberAnimation { duration: Motion.motionDuration(220); easing.type: Easing.OutCubic }
         }
         onVisibleChanged: {
-            if (visible && control.tv && !control.tookFocus) {
+            if (visible && !control.mobile && !control.tookFocus) {
                 control.tookFocus = true
                 button.requestFocus()
             }

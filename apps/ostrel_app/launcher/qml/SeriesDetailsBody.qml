@@ -60,6 +60,14 @@ Item {
                             autofocus: true
                             kind: "tonal"
                             readonly property bool enabledNow: body.series.playEnabled
+                            // Built under the loading skeleton: it takes the keys once the page shows it.
+                            property bool tookFocus: false
+                            onVisibleChanged: {
+                                if (visible && !playButton.tookFocus) {
+                                    playButton.tookFocus = true
+                                    playButton.requestFocus()
+                                }
+                            }
                             fill: playButton.enabledNow ? Theme.brandRed : Qt.rgba(1, 1, 1, 0.06)
                             foreground: playButton.enabledNow ? "white" : Qt.rgba(1, 1, 1, 0.38)
                             radius: height / 2

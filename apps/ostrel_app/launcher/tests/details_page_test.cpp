@@ -1799,7 +1799,10 @@ TEST(DetailsPage, OnTheDesktopTabWalksTheActionsAndReturnOpensWhereToWatch)
     run.run.server.http().release("film");
     ASSERT_TRUE(run.waitUntil([&] { return !run.textOf(QStringLiteral("detail:overview")).isEmpty(); }));
     QTest::qWait(1200); // the page's entrance
-    for (const char* next : {"detail:play", "detail:sources", "detail:favorite"}) {
+    // Play has the keys as the page comes in, and taking them scrolled nothing away.
+    EXPECT_TRUE(run.focused(QStringLiteral("detail:play")));
+    EXPECT_EQ(run.harness.find<QQuickItem>(QStringLiteral("desktop-detail:scroll"))->property("contentY").toReal(), 0);
+    for (const char* next : {"detail:sources", "detail:favorite"}) {
         run.harness.sendKey(Qt::Key_Tab);
         EXPECT_TRUE(run.focused(QString::fromLatin1(next))) << next;
     }
