@@ -119,6 +119,10 @@ std::optional<QUrl> addressOf(const QJsonObject& object, const char* name)
     QUrl url(text, QUrl::StrictMode);
     if (!url.isValid())
         return std::nullopt;
+    // An address whose written form reads back as another one (a '#' inside its fragment, say)
+    // would be stored and signed as something else than what was read: it counts as none.
+    if (QUrl(url.toString(QUrl::FullyEncoded), QUrl::StrictMode) != url)
+        return std::nullopt;
     return url;
 }
 

@@ -133,6 +133,32 @@ TEST(UpdateManifest, OnlyASignatureOverTheCanonicalFormByATrustedKeyIsAccepted)
     EXPECT_TRUE(canonicalManifestBytes(parseUpdateManifest(notADate)).contains("\"expires_at\":\"soon\""));
 }
 
+// A locked manifest is stored and read back at the next start: an address that would read back
+// as another one counts as none, so the stored form is the manifest that was read and signed.
+TEST(UpdateManifest, AnAddressWhoseWrittenFormReadsAsAnotherCountsAsNone)
+{
+    struct Case {
+        const char* address;
+        bool kept;
+    };
+    const Case cases[] = {
+        {"https://downloads.example.org/ostrel-2.1.0.dmg", true},
+        {"https://downloads.example.org/ostrel%202.1.0.dmg#part", true},
+        {"h.246+02:0###0", false},
+        {"https://downloads.example.org/a#b#c", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.address);
+        QJsonObject json = manifestJson(120, "required");
+        json.insert(QStringLiteral("download_url"), QString::fromLatin1(c.address));
+        const UpdateManifest manifest = parseUpdateManifest(json);
+        EXPECT_EQ(manifest.downloadUrl.has_value(), c.kept);
+        const UpdateManifest stored = parseUpdateManifest(updateManifestToJson(manifest));
+        EXPECT_TRUE(stored == manifest);
+        EXPECT_EQ(canonicalManifestBytes(stored), canonicalManifestBytes(manifest));
+    }
+}
+
 TEST(UpdateManifest, TheKeySetReadsAsJsonOrLooselyAndRefusesWhatIsNeither)
 {
     TestSigner signer;
