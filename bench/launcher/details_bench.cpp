@@ -382,6 +382,9 @@ bool pageFigures(int opens, int plays)
             const double load = once.load(path.toUtf8(), properties);
             f = load < 0 ? -1 : making.nsecsElapsed() / 1e6;
         }
+        // The page's entrance takes no press in its first part (140 ms, then 900 ms): a click
+        // then does nothing, for a user as here, so the press waits for the page to settle.
+        QTest::qWait(1500);
         const double p = pressPlay(run, url);
         if (a < 0 || f < 0 || p < 0) {
             std::printf("play %d did not reach a frame (engine %.0f ms, page %.0f ms) (MISSES)\n", i, a, p);
