@@ -39,13 +39,13 @@ Item {
         anchors.fill: parent
         active: image.status === ArtworkImageItem.Loading || image.status === ArtworkImageItem.Null
         sourceComponent: artwork.placeholder
-    }
-    // A placeholder with corners of its own takes the picture's.
-    Binding {
-        target: placeholderLoader.item
-        property: "radius"
-        value: artwork.radius
-        when: artwork.radius > 0 && placeholderLoader.item !== null && ("radius" in placeholderLoader.item)
+        // A placeholder with corners of its own takes the picture's while the picture has any.
+        onLoaded: {
+            if (!("radius" in item))
+                return
+            const own = item.radius
+            item.radius = Qt.binding(() => artwork.radius > 0 ? artwork.radius : own)
+        }
     }
     Loader {
         objectName: "artwork:error"
