@@ -248,11 +248,16 @@ void ImageCache::releaseSlot()
     --m_running;
 }
 
-QString ImageCache::diskPath(const QString& key) const
+namespace {
+
+QString diskName(const QString& key)
 {
-    const QByteArray hash = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex();
-    return m_folder + u'/' + QString::fromLatin1(hash);
+    return QString::fromLatin1(QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha256).toHex());
 }
+
+} // namespace
+
+QString ImageCache::diskPath(const QString& key) const { return m_folder + u'/' + diskName(key); }
 
 std::optional<QByteArray> ImageCache::readDisk(const QString& key) const
 {
@@ -271,8 +276,10 @@ std::optional<QByteArray> ImageCache::readDisk(const QString& key) const
 
 void ImageCache::removeDisk(const QString& key)
 {
-    if (!m_folder.isEmpty())
-        QFile::remove(diskPath(key));
+    if (m_folder.isEmpty())
+        return;
+    QFile::remove(diskPath(key));
+    forgetWritten(diskName(key));
 }
 
 void ImageCache::writeDisk(const QString& key, const QByteArray& bytes)
@@ -283,15 +290,54 @@ void ImageCache::writeDisk(const QString& key, const QByteArray& bytes)
     if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit())
         return;
     QFile::setPermissions(diskPath(key), QFile::ReadOwner | QFile::WriteOwner);
+    indexDisk();
+    // Later than every entry before it, even where the file system's clock is coarse.
+    auto when = std::filesystem::file_time_type::clock::now();
+    if (!m_diskByAge.empty())
+        when = std::max(when, m_diskByAge.rbegin()->first + std::filesystem::file_time_type::duration(1));
+    noteWritten(diskName(key), when);
     trimDisk();
+}
+
+void ImageCache::indexDisk()
+{
+    if (m_diskIndexed)
+        return;
+    m_diskIndexed = true;
+    std::error_code error;
+    for (std::filesystem::directory_iterator it(m_folder.toStdString(), error), end; !error && it != end;
+         it.increment(error)) {
+        std::error_code entryError;
+        if (!it->is_regular_file(entryError))
+            continue;
+        const auto when = it->last_write_time(entryError);
+        if (!entryError)
+            noteWritten(QString::fromStdString(it->path().filename().string()), when);
+    }
+}
+
+void ImageCache::noteWritten(const QString& name, std::filesystem::file_time_type when)
+{
+    forgetWritten(name);
+    m_diskWritten.emplace(name, when);
+    m_diskByAge.emplace(when, name);
+}
+
+void ImageCache::forgetWritten(const QString& name)
+{
+    if (const auto it = m_diskWritten.find(name); it != m_diskWritten.end()) {
+        m_diskByAge.erase({it->second, name});
+        m_diskWritten.erase(it);
+    }
 }
 
 void ImageCache::trimDisk()
 {
-    QDir dir(m_folder);
-    const QFileInfoList files = dir.entryInfoList(QDir::Files, QDir::Time | QDir::Reversed);
-    for (qsizetype i = 0; i + m_limits.diskObjects < files.size(); ++i)
-        QFile::remove(files[i].absoluteFilePath());
+    while (int(m_diskByAge.size()) > std::max(0, m_limits.diskObjects)) {
+        const QString oldest = m_diskByAge.begin()->second;
+        QFile::remove(m_folder + u'/' + oldest);
+        forgetWritten(oldest);
+    }
 }
 
 } // namespace ostrel

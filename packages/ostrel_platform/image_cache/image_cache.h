@@ -18,10 +18,13 @@
 #include <QUrl>
 
 #include <chrono>
+#include <filesystem>
 #include <list>
 #include <memory>
 #include <optional>
+#include <set>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 namespace ostrel {
@@ -95,6 +98,10 @@ private:
     std::optional<QByteArray> readDisk(const QString& key) const;
     void removeDisk(const QString& key);
     void writeDisk(const QString& key, const QByteArray& bytes);
+    // Reads the folder's entries into the index the first time it is needed.
+    void indexDisk();
+    void noteWritten(const QString& name, std::filesystem::file_time_type when);
+    void forgetWritten(const QString& name);
     void trimDisk();
 
     HttpClient& m_http;
@@ -105,6 +112,12 @@ private:
     std::list<MemoryEntry> m_lru; // most recent first
     std::unordered_map<QString, std::list<MemoryEntry>::iterator> m_index;
     qint64 m_bytes = 0;
+
+    // The disk entries by when each was written, oldest first: trimming to the count keeps no
+    // directory listing, which would stall the frames for every image stored.
+    bool m_diskIndexed = false;
+    std::set<std::pair<std::filesystem::file_time_type, QString>> m_diskByAge;
+    std::unordered_map<QString, std::filesystem::file_time_type> m_diskWritten;
 
     std::unordered_map<QString, std::shared_ptr<Download>> m_inFlight;
     int m_running = 0;

@@ -16,6 +16,7 @@
 
 #include <QBuffer>
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -75,6 +76,45 @@ TEST_F(ImageCacheTest, DecodesAtSizeAndAnswersFromMemoryThenFromDisk)
     EXPECT_EQ(test::waitFor(later.load(request("/poster.png"))).size(), QSize(400, 600));
     EXPECT_EQ(server.requestCount("/poster.png"), 1);
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+}
+
+// The disk store keeps its newest entries up to its count, those of an earlier run among them,
+// and drops the oldest written first.
+TEST_F(ImageCacheTest, TheDiskKeepsTheNewestEntriesWithinItsCountAcrossRuns)
+{
+    for (const char* path : {"/a.png", "/b.png", "/c.png", "/d.png"})
+        server.route("GET", path, FakeResponse::text(png(20, 30)).withContentType("image/png"));
+    ImageCacheLimits limits;
+    limits.diskObjects = 3;
+    {
+        ImageCache cache(http, folder.path(), limits);
+        test::waitFor(cache.load(request("/a.png")));
+        test::waitFor(cache.load(request("/b.png")));
+    }
+    // An earlier run's entries, an hour apart, as the disk found them.
+    for (const auto& [path, hoursAgo] : {std::pair{"/a.png", 2}, std::pair{"/b.png", 1}}) {
+        QFile entry(folder.path() + u'/' +
+                    QString::fromLatin1(
+                        QCryptographicHash::hash(request(path).key().toUtf8(), QCryptographicHash::Sha256).toHex()));
+        ASSERT_TRUE(entry.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(entry.setFileTime(QDateTime::currentDateTime().addSecs(-3600 * hoursAgo),
+                                      QFileDevice::FileModificationTime));
+    }
+    ImageCache cache(http, folder.path(), limits);
+    test::waitFor(cache.load(request("/c.png")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+    test::waitFor(cache.load(request("/d.png")));
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
+
+    // A cache that remembers nothing in memory: what the disk still holds is not fetched again,
+    // the oldest is.
+    ImageCache later(http, folder.path(), limits);
+    for (const char* path : {"/b.png", "/c.png", "/d.png", "/a.png"})
+        test::waitFor(later.load(request(path)));
+    EXPECT_EQ(server.requestCount("/a.png"), 2);
+    EXPECT_EQ(server.requestCount("/b.png"), 1);
+    EXPECT_EQ(server.requestCount("/c.png"), 1);
+    EXPECT_EQ(server.requestCount("/d.png"), 1);
 }
 
 TEST_F(ImageCacheTest, StaleDiskEntriesAreFetchedAgain)
