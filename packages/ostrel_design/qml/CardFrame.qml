@@ -36,6 +36,7 @@ Item {
         visible: frame.states !== null
         anchors.fill: parent
         radius: frame.radius
+        underOpaqueBox: true
         color: Qt.rgba(0, 0, 0, frame.active ? 0.6 : 0.25)
         blur: frame.active ? 28 : 14
         offsetY: frame.active ? 12 : 6

@@ -59,6 +59,7 @@ HomeRowCard {
         color: Qt.rgba(0, 0, 0, 0.6)
         blur: 26
         offsetY: 10
+        underOpaqueBox: true
         scale: poster.scale
         opacity: card.lit ? 1 : 0
         Behavior on opacity {
