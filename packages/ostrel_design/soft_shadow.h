@@ -5,17 +5,12 @@
 
 // A soft shadow under a rounded box: six translucent rounded shapes, each a little larger than
 // the last, painted once into a picture that every shadow of the same size and look in a window
-// shares, then drawn as a textured node. A page full of cards then blends each shadow's pixels
-// once a frame instead of six times, which is what keeps a scroll drawn by the raster backend
-// in its frame budget; every scene graph backend draws it the same.
+// shares (shared_picture.h).
 
 #include <QColor>
 #include <QImage>
 #include <QQuickItem>
-#include <QRect>
 #include <QSizeF>
-
-#include <vector>
 
 namespace ostrel {
 
@@ -34,10 +29,6 @@ double softShadowReach(double blur);
 // The picture of a shadow: the box grown by `softShadowReach` on every side, at `pixelRatio`
 // pixels per unit, transparent where no shape falls.
 QImage paintSoftShadow(const SoftShadowLook& look);
-
-// The parts of `whole` outside `hole` (both in the picture's pixels): none when the hole covers
-// it, `whole` itself when they do not meet, else up to four bands.
-std::vector<QRect> softShadowPieces(const QRect& whole, const QRect& hole);
 
 class SoftShadow : public QQuickItem {
     Q_OBJECT

@@ -54,15 +54,14 @@ Item {
             color: Theme.surfaceColor
             clip: true
         }
-        Rectangle {
+        RoundedBorder {
             objectName: "card-frame:border"
             anchors.fill: parent
             radius: frame.radius
             visible: frame.states !== null && !frame.focused
-            color: "transparent"
-            border.width: 1
-            border.color: Qt.rgba(1, 1, 1, frame.hovered ? 0.32 : 0.06)
-            Behavior on border.color { ColorAnimation { duration: Motion.motionDuration(180) } }
+            borderWidth: 1
+            color: Qt.rgba(1, 1, 1, frame.hovered ? 0.32 : 0.06)
+            Behavior on color { ColorAnimation { duration: Motion.motionDuration(180) } }
         }
     }
 }

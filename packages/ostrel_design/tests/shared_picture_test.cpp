@@ -1,10 +1,12 @@
 // SPDX-License-Identifier: GPL-3.0-or-later
 // SPDX-FileCopyrightText: 2026 The Ostrel developers
 
-// The soft shadow drawn from its shared picture, against the stacked translucent shapes it
-// stands for, with and without the part an opaque box hides.
+// The soft shadow and the rounded border drawn from their shared pictures, against the
+// Rectangles they stand for, with and without the part an opaque box hides.
 
 #include "design_test_support.h"
+#include "rounded_border.h"
+#include "shared_picture.h"
 #include "soft_shadow.h"
 
 #include <gtest/gtest.h>
@@ -118,13 +120,67 @@ TEST(SoftShadow, LooksAsItsStackedShapesAndTheHiddenPartLeftOutChangesNoPixel)
     }
 }
 
-TEST(SoftShadow, TheHiddenPartLeavesOutAllButARimAroundTheBox)
+// A Rectangle's border over a striped page and the rounded border beside it, for a few looks.
+TEST(RoundedBorder, LooksAsARectanglesBorder)
+{
+    struct Border {
+        double radius;
+        double width;
+        const char* color;
+    };
+    const Border borders[] = {
+        {12, 1, "#0FFFFFFF"}, // a card at rest
+        {12, 1, "#52FFFFFF"}, // a hovered card
+        {0, 2, "#FFE50914"}, // square corners
+        {300, 3, "#80FFFFFF"}, // a pill
+    };
+    for (const Border& border : borders) {
+        SCOPED_TRACE(testing::Message() << "radius " << border.radius << ", width " << border.width);
+        const QByteArray qml = QStringLiteral(R"(
+import QtQuick
+import Ostrel.Design
+Rectangle {
+    width: 440; height: 360; color: "#336699"
+    Repeater {
+        model: 18
+        Rectangle { required property int index; y: index * 20; width: 440; height: 10; color: "#224466" }
+    }
+    Rectangle {
+        x: 20; y: 40; width: 176; height: 264; radius: %1; color: "transparent"
+        border.width: %2; border.color: "%3"
+    }
+    RoundedBorder { x: 240; y: 40; width: 176; height: 264; radius: %1; borderWidth: %2; color: "%3" }
+}
+)")
+                                   .arg(border.radius)
+                                   .arg(border.width)
+                                   .arg(QString::fromLatin1(border.color))
+                                   .toUtf8();
+        test::DesignHarness h;
+        ASSERT_TRUE(h.qml.loadData(qml, {}, {440, 360})) << h.qml.errors().toStdString();
+        const QImage frame = h.render();
+        int largest = 0;
+        for (int y = 30; y < 320; ++y)
+            for (int x = 10; x < 210; ++x) {
+                const QColor a = frame.pixelColor(x, y);
+                const QColor b = frame.pixelColor(x + 220, y);
+                largest = std::max({largest, std::abs(a.red() - b.red()), std::abs(a.green() - b.green()),
+                                    std::abs(a.blue() - b.blue())});
+            }
+        // Anti-aliased alike, up to a few levels of the two painters' rounding along the curves.
+        EXPECT_LE(largest, 6);
+        // Its inside is the page's.
+        EXPECT_EQ(frame.pixelColor(240 + 88, 40 + 130), frame.pixelColor(20 + 88, 40 + 130));
+    }
+}
+
+TEST(SharedPicture, TheHiddenPartLeavesOutAllButARimAroundTheBox)
 {
     const QRect whole(0, 0, 100, 200);
-    EXPECT_EQ(softShadowPieces(whole, QRect()), std::vector<QRect>{whole});
-    EXPECT_EQ(softShadowPieces(whole, QRect(200, 0, 10, 10)), std::vector<QRect>{whole});
-    EXPECT_TRUE(softShadowPieces(whole, QRect(-5, -5, 110, 210)).empty());
-    const std::vector<QRect> rim = softShadowPieces(whole, QRect(10, 20, 80, 150));
+    EXPECT_EQ(picturePieces(whole, QRect()), std::vector<QRect>{whole});
+    EXPECT_EQ(picturePieces(whole, QRect(200, 0, 10, 10)), std::vector<QRect>{whole});
+    EXPECT_TRUE(picturePieces(whole, QRect(-5, -5, 110, 210)).empty());
+    const std::vector<QRect> rim = picturePieces(whole, QRect(10, 20, 80, 150));
     int area = 0;
     for (const QRect& piece : rim) {
         EXPECT_TRUE(whole.contains(piece)) << piece.x() << "," << piece.y();
