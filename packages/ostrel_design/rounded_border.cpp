@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -41,9 +40,8 @@ QImage paintRoundedBorder(const RoundedBorderLook& look)
 }
 
 RoundedBorder::RoundedBorder(QQuickItem* parent)
-    : QQuickItem(parent)
+    : SharedPictureItem(parent)
 {
-    setFlag(ItemHasContents);
 }
 
 void RoundedBorder::setRadius(double value)
@@ -73,38 +71,21 @@ void RoundedBorder::setColor(const QColor& value)
     update();
 }
 
-void RoundedBorder::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+std::optional<SharedPictureItem::Picture> RoundedBorder::picture(double pixelRatio) const
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-QSGNode* RoundedBorder::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
-{
-    auto* node = static_cast<SharedPictureNode*>(oldNode);
-    QQuickWindow* view = window();
-    if (!view || width() <= 0 || height() <= 0 || m_color.alpha() == 0 || !(m_borderWidth > 0) ||
-        !std::isfinite(m_borderWidth) || !std::isfinite(m_radius)) {
-        delete node;
-        return nullptr;
-    }
-    if (!node)
-        node = new SharedPictureNode;
-    const RoundedBorderLook look{size(), std::max(0.0, m_radius), m_borderWidth, m_color,
-                                 view->effectiveDevicePixelRatio()};
-    const QString key = QStringLiteral("border|%1x%2|%3|%4|%5|%6")
-                            .arg(look.box.width())
-                            .arg(look.box.height())
-                            .arg(look.radius)
-                            .arg(look.width)
-                            .arg(look.color.rgba(), 0, 16)
-                            .arg(look.pixelRatio);
+    if (m_color.alpha() == 0 || !(m_borderWidth > 0) || !std::isfinite(m_borderWidth) || !std::isfinite(m_radius))
+        return std::nullopt;
+    const RoundedBorderLook look{size(), std::max(0.0, m_radius), m_borderWidth, m_color, pixelRatio};
     // Nothing of the ring lies further in than its corners or its width.
-    node->show(
-        view, key, [&look] { return paintRoundedBorder(look); }, QPointF(0, 0), look.pixelRatio,
-        insideCorners(size(), std::max(look.radius, look.width), QPointF(0, 0), look.pixelRatio));
-    return node;
+    return Picture{QStringLiteral("border|%1x%2|%3|%4|%5|%6")
+                       .arg(look.box.width())
+                       .arg(look.box.height())
+                       .arg(look.radius)
+                       .arg(look.width)
+                       .arg(look.color.rgba(), 0, 16)
+                       .arg(look.pixelRatio),
+                   [look] { return paintRoundedBorder(look); }, QPointF(0, 0),
+                   insideCorners(size(), std::max(look.radius, look.width), QPointF(0, 0), pixelRatio)};
 }
 
 } // namespace ostrel

@@ -7,9 +7,10 @@
 // that every border of the same size and look in a window shares (shared_picture.h); only the
 // rim the ring lies in is drawn, never its empty inside.
 
+#include "shared_picture.h"
+
 #include <QColor>
 #include <QImage>
-#include <QQuickItem>
 #include <QSizeF>
 
 namespace ostrel {
@@ -25,7 +26,8 @@ struct RoundedBorderLook {
 // The ring at `pixelRatio` pixels a unit, transparent inside and out.
 QImage paintRoundedBorder(const RoundedBorderLook& look);
 
-class RoundedBorder : public QQuickItem {
+// The base is named in full: the QML type registrar finds a base of ours only by that name.
+class RoundedBorder : public ostrel::SharedPictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
@@ -48,8 +50,7 @@ signals:
     void colorChanged();
 
 protected:
-    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    std::optional<Picture> picture(double pixelRatio) const override;
 
 private:
     double m_radius = 0;

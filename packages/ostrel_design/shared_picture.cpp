@@ -104,4 +104,33 @@ void SharedPictureNode::show(QQuickWindow* window, const QString& key, const std
     }
 }
 
+SharedPictureItem::SharedPictureItem(QQuickItem* parent)
+    : QQuickItem(parent)
+{
+    setFlag(ItemHasContents);
+}
+
+void SharedPictureItem::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+{
+    QQuickItem::geometryChange(newGeometry, oldGeometry);
+    if (newGeometry.size() != oldGeometry.size())
+        update();
+}
+
+QSGNode* SharedPictureItem::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
+{
+    auto* node = static_cast<SharedPictureNode*>(oldNode);
+    QQuickWindow* view = window();
+    const double ratio = view ? view->effectiveDevicePixelRatio() : 1.0;
+    const std::optional<Picture> shown = view && width() > 0 && height() > 0 ? picture(ratio) : std::nullopt;
+    if (!shown) {
+        delete node;
+        return nullptr;
+    }
+    if (!node)
+        node = new SharedPictureNode;
+    node->show(view, shown->key, shown->paint, shown->origin, ratio, shown->hole);
+    return node;
+}
+
 } // namespace ostrel

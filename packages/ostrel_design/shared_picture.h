@@ -11,6 +11,7 @@
 
 #include <QImage>
 #include <QPointF>
+#include <QQuickItem>
 #include <QRect>
 #include <QSGNode>
 #include <QSizeF>
@@ -18,6 +19,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class QQuickWindow;
@@ -44,6 +46,29 @@ public:
 private:
     QString m_key;
     std::shared_ptr<QSGTexture> m_texture;
+};
+
+// An item drawn from a shared picture. It names the picture it shows at a pixel ratio, says how
+// to paint it, where its top left lies and what to leave out; it shows nothing when it has
+// nothing to draw. Its own properties call update() when they change; a new size does by itself.
+class SharedPictureItem : public QQuickItem {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    explicit SharedPictureItem(QQuickItem* parent = nullptr);
+
+protected:
+    struct Picture {
+        QString key;
+        std::function<QImage()> paint;
+        QPointF origin;
+        QRect hole;
+    };
+    virtual std::optional<Picture> picture(double pixelRatio) const = 0;
+
+    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) final;
+    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
 };
 
 } // namespace ostrel

@@ -7,7 +7,6 @@
 
 #include <QPainter>
 #include <QPainterPath>
-#include <QQuickWindow>
 
 #include <algorithm>
 #include <cmath>
@@ -50,9 +49,8 @@ QImage paintSoftShadow(const SoftShadowLook& look)
 }
 
 SoftShadow::SoftShadow(QQuickItem* parent)
-    : QQuickItem(parent)
+    : SharedPictureItem(parent)
 {
-    setFlag(ItemHasContents);
 }
 
 void SoftShadow::setRadius(double value)
@@ -100,38 +98,22 @@ void SoftShadow::setUnderOpaqueBox(bool value)
     update();
 }
 
-void SoftShadow::geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry)
+std::optional<SharedPictureItem::Picture> SoftShadow::picture(double pixelRatio) const
 {
-    QQuickItem::geometryChange(newGeometry, oldGeometry);
-    if (newGeometry.size() != oldGeometry.size())
-        update();
-}
-
-QSGNode* SoftShadow::updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData*)
-{
-    auto* node = static_cast<SharedPictureNode*>(oldNode);
-    QQuickWindow* view = window();
-    if (!view || width() <= 0 || height() <= 0 || m_color.alpha() == 0 || !std::isfinite(m_blur) ||
-        !std::isfinite(m_radius) || !std::isfinite(m_offsetY)) {
-        delete node;
-        return nullptr;
-    }
-    if (!node)
-        node = new SharedPictureNode;
-    const SoftShadowLook look{size(), std::max(0.0, m_radius), m_blur, m_color, view->effectiveDevicePixelRatio()};
-    const QString key = QStringLiteral("shadow|%1x%2|%3|%4|%5|%6")
-                            .arg(look.box.width())
-                            .arg(look.box.height())
-                            .arg(look.radius)
-                            .arg(look.blur)
-                            .arg(look.color.rgba(), 0, 16)
-                            .arg(look.pixelRatio);
+    if (m_color.alpha() == 0 || !std::isfinite(m_blur) || !std::isfinite(m_radius) || !std::isfinite(m_offsetY))
+        return std::nullopt;
+    const SoftShadowLook look{size(), std::max(0.0, m_radius), m_blur, m_color, pixelRatio};
     const double reach = softShadowReach(look.blur);
     const QPointF origin(-reach, m_offsetY - reach);
-    node->show(
-        view, key, [&look] { return paintSoftShadow(look); }, origin, look.pixelRatio,
-        m_underOpaqueBox ? insideCorners(size(), look.radius, origin, look.pixelRatio) : QRect());
-    return node;
+    return Picture{QStringLiteral("shadow|%1x%2|%3|%4|%5|%6")
+                       .arg(look.box.width())
+                       .arg(look.box.height())
+                       .arg(look.radius)
+                       .arg(look.blur)
+                       .arg(look.color.rgba(), 0, 16)
+                       .arg(look.pixelRatio),
+                   [look] { return paintSoftShadow(look); }, origin,
+                   m_underOpaqueBox ? insideCorners(size(), look.radius, origin, pixelRatio) : QRect()};
 }
 
 } // namespace ostrel

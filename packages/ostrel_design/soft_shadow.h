@@ -7,9 +7,10 @@
 // the last, painted once into a picture that every shadow of the same size and look in a window
 // shares (shared_picture.h).
 
+#include "shared_picture.h"
+
 #include <QColor>
 #include <QImage>
-#include <QQuickItem>
 #include <QSizeF>
 
 namespace ostrel {
@@ -30,7 +31,8 @@ double softShadowReach(double blur);
 // pixels per unit, transparent where no shape falls.
 QImage paintSoftShadow(const SoftShadowLook& look);
 
-class SoftShadow : public QQuickItem {
+// The base is named in full: the QML type registrar finds a base of ours only by that name.
+class SoftShadow : public ostrel::SharedPictureItem {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(double radius READ radius WRITE setRadius NOTIFY radiusChanged)
@@ -62,8 +64,7 @@ signals:
     void underOpaqueBoxChanged();
 
 protected:
-    QSGNode* updatePaintNode(QSGNode* oldNode, UpdatePaintNodeData* data) override;
-    void geometryChange(const QRectF& newGeometry, const QRectF& oldGeometry) override;
+    std::optional<Picture> picture(double pixelRatio) const override;
 
 private:
     double m_radius = 0;
