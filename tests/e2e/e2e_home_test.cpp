@@ -364,8 +364,16 @@ TEST_F(EndToEnd, TheHomesShowTheUsersFilmsOneLeftPartWayResumesAndOfflineTheRows
             app->wheel(QStringLiteral("home:scroll"), !now.isEmpty() && now.first().rect().top() < 0 ? -3 : 3);
         }
         app->waitSettled(QStringLiteral("route:home"));
-        EXPECT_FALSE(cards().isEmpty());
-        return cards().value(0);
+        // The wheel's scroll is smoothed and may still run on a slow machine: a press on a page
+        // that moves stops it instead of opening the card.
+        E2eItem last;
+        app->waitUntil(QStringLiteral("the card to open at rest"), [&] {
+            const E2eItem now = cards().value(0);
+            const bool rest = now.shown() && last.shown() && now.rect() == last.rect();
+            last = now;
+            return rest;
+        });
+        return last;
     };
     // The catalogue's number of a card's title: the add-on names its titles "tt80" and the
     // number, the favourites row by the number.
